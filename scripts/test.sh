@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is needed, then builds and runs every test twice: an optimised
+# build with warnings as errors, and a build under address+undefined sanitizers.
+# Finishes with a short libFuzzer run so that the harnesses keep building.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+for preset in ci asan; do
+  echo "=== $preset: configure, build, test"
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
+
+echo "=== fuzz: build and a short run"
+scripts/fuzz.sh 30
