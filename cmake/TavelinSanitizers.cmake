@@ -2,4 +2,9 @@
 if(TAVELIN_SANITIZE)
   add_compile_options(-fsanitize=${TAVELIN_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${TAVELIN_SANITIZE})
+  # g++ warns that Asio's atomic_thread_fence is not instrumented; the runtime's tests
+  # under the thread sanitizer are what show whether its synchronisation holds.
+  if(TAVELIN_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-tsan)
+  endif()
 endif()

@@ -8,11 +8,14 @@ packages=(
   # toolchain
   g++ cmake ninja-build pkg-config
   # fuzzing with libFuzzer
-  clang-14 libclang-rt-14-dev
+  clang-16 libclang-rt-16-dev
   # libraries
-  libicu-dev nlohmann-json3-dev libfmt-dev
+  libicu-dev nlohmann-json3-dev libfmt-dev libasio-dev
+  libcurl4-openssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # real servers the tests start on 127.0.0.1
+  libcpp-httplib-dev openssl curl nginx-light tinyproxy microsocks
 )
 
 missing=()

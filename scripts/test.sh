@@ -14,5 +14,10 @@ for preset in ci asan; do
   ctest --preset "$preset"
 done
 
+echo "=== tsan: the concurrent parts under the thread sanitizer"
+cmake --preset tsan
+cmake --build --preset tsan --target tavelin_runtime_tests
+ctest --preset tsan -L concurrency
+
 echo "=== fuzz: build and a short run"
-scripts/fuzz.sh 30
+scripts/fuzz.sh --all 20

@@ -97,13 +97,6 @@ void remark_trailing_lines(std::string_view text, std::vector<Line>& lines) {
 
 std::string_view without_line_ending(std::string_view text) { return text::line_content(text); }
 
-// Every double quote at either end goes: `"abc"` and `""abc` both give abc.
-std::string_view strip_quotes(std::string_view value) {
-    while (value.starts_with('"')) value.remove_prefix(1);
-    while (value.ends_with('"')) value.remove_suffix(1);
-    return value;
-}
-
 // Calls `piece` for every ";"-separated piece after the first.
 template <typename Fn>
 void for_each_parameter(std::string_view value, Fn&& piece) {
@@ -131,7 +124,7 @@ std::optional<std::string> multipart_boundary(const Request& request) {
         const std::size_t equals = piece.find('=');
         if (boundary || equals == std::string_view::npos) return;
         if (!text::equals_ignore_ascii_case(text::trim(piece.substr(0, equals)), "boundary")) return;
-        boundary = std::string(strip_quotes(text::trim(piece.substr(equals + 1))));
+        boundary = std::string(text::strip_quotes(text::trim(piece.substr(equals + 1))));
     });
     return boundary;
 }
@@ -190,7 +183,7 @@ std::optional<body::Multipart> split_multipart(std::string_view body_text, const
                 const std::size_t equals = piece.find('=');
                 if (equals == std::string_view::npos) return;
                 const std::string_view key = text::trim(piece.substr(0, equals));
-                const std::string_view value = strip_quotes(text::trim(piece.substr(equals + 1)));
+                const std::string_view value = text::strip_quotes(text::trim(piece.substr(equals + 1)));
                 if (key == "name") name = std::string(value);
                 if (key == "filename") part.filename = std::string(value);
             });

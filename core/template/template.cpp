@@ -8,14 +8,10 @@
 #include <fmt/format.h>
 
 #include "core/text/whitespace.hpp"
+#include "core/util/overloaded.hpp"
 
 namespace tavelin::template_ {
 namespace {
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
 
 constexpr std::string_view kOpen = "{{";
 constexpr std::string_view kClose = "}}";

@@ -26,4 +26,12 @@ inline std::string to_ascii_lower(std::string_view text) {
     return out;
 }
 
+// Every double quote at either end goes, not just one matched pair: `"abc"` and
+// `""abc` both give abc.
+constexpr std::string_view strip_quotes(std::string_view value) noexcept {
+    while (value.starts_with('"')) value.remove_prefix(1);
+    while (value.ends_with('"')) value.remove_suffix(1);
+    return value;
+}
+
 }  // namespace tavelin::text

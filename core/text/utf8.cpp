@@ -4,37 +4,47 @@ namespace tavelin::text {
 
 namespace {
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
-
-}  // namespace
-
-Decoded decode_at(std::string_view text, std::size_t pos) noexcept {
+// The sequence that starts at `pos`: a whole character, or else the maximal
+// invalid subpart there (the longest start of a well-formed sequence, at least one
+// byte), with `valid` false and the lead byte as its code point. The allowed range
+// of the second byte rules out overlong forms, surrogates and code points past
+// U+10FFFF, so every sequence that completes is a scalar value.
+Decoded sequence_at(std::string_view text, std::size_t pos) noexcept {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-    const Decoded invalid{static_cast<char32_t>(byte(0)), 1, false};
     const unsigned char lead = byte(0);
     if (lead < 0x80U) return {lead, 1, true};
 
     std::size_t length = 0;
     char32_t code_point = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0U) == 0xC0U) {
-        length = 2, code_point = lead & 0x1FU, minimum = 0x80;
-    } else if ((lead & 0xF0U) == 0xE0U) {
-        length = 3, code_point = lead & 0x0FU, minimum = 0x800;
-    } else if ((lead & 0xF8U) == 0xF0U) {
-        length = 4, code_point = lead & 0x07U, minimum = 0x10000;
+    unsigned char low = 0x80U;
+    unsigned char high = 0xBFU;
+    if (lead >= 0xC2U && lead <= 0xDFU) {
+        length = 2, code_point = lead & 0x1FU;
+    } else if (lead >= 0xE0U && lead <= 0xEFU) {
+        length = 3, code_point = lead & 0x0FU;
+        if (lead == 0xE0U) low = 0xA0U;
+        if (lead == 0xEDU) high = 0x9FU;
+    } else if (lead >= 0xF0U && lead <= 0xF4U) {
+        length = 4, code_point = lead & 0x07U;
+        if (lead == 0xF0U) low = 0x90U;
+        if (lead == 0xF4U) high = 0x8FU;
     } else {
-        return invalid;
+        return {lead, 1, false};
     }
-    if (text.size() - pos < length) return invalid;
     for (std::size_t i = 1; i < length; ++i) {
-        if (!is_continuation(byte(i))) return invalid;
-        code_point = (code_point << 6U) | (byte(i) & 0x3FU);
-    }
-    if (code_point < minimum || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
-        return invalid;
+        const unsigned char b = pos + i < text.size() ? byte(i) : 0U;
+        if (b < (i == 1 ? low : 0x80U) || b > (i == 1 ? high : 0xBFU)) return {lead, i, false};
+        code_point = (code_point << 6U) | (b & 0x3FU);
     }
     return {code_point, length, true};
+}
+
+}  // namespace
+
+Decoded decode_at(std::string_view text, std::size_t pos) noexcept {
+    const Decoded d = sequence_at(text, pos);
+    if (d.valid) return d;
+    return {d.code_point, 1, false};
 }
 
 bool is_valid_utf8(std::string_view text) noexcept {
@@ -54,7 +64,7 @@ std::string to_utf8_lossy(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
-        const Decoded d = decode_at(text, pos);
+        const Decoded d = sequence_at(text, pos);
         if (d.valid) {
             out.append(text.substr(pos, d.length));
         } else {

@@ -23,7 +23,9 @@ Decoded decode_at(std::string_view text, std::size_t pos) noexcept;
 // True when the whole text is well-formed UTF-8.
 bool is_valid_utf8(std::string_view text) noexcept;
 
-// The text with every invalid byte replaced by U+FFFD; for display only.
+// The text with each maximal invalid subpart (the longest start of a well-formed
+// sequence, or else a single byte) replaced by one U+FFFD, as Unicode recommends;
+// "\xE2\x82" gives one U+FFFD, "\xC0\x80" two.
 std::string to_utf8_lossy(std::string_view text);
 
 // Appends the UTF-8 form of a code point (which must be a scalar value).

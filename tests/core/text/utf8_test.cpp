@@ -117,14 +117,34 @@ TEST(TextUtf8, AppendEncodesEveryLength) {
     }
 }
 
-TEST(TextUtf8, LossyReplacesInvalidBytesOnly) {
-    EXPECT_EQ(to_utf8_lossy("caf\xC3\xA9"sv), "caf\xC3\xA9");
-    EXPECT_EQ(to_utf8_lossy("a\xFF"
-                            "b"sv),
-              "a\xEF\xBF\xBD"
-              "b");
-    EXPECT_EQ(to_utf8_lossy("\xED\xA0\x80"sv).find("\xED"), std::string::npos);
-    EXPECT_TRUE(is_valid_utf8(to_utf8_lossy("\xC0\x80 \xF4\x90\x80\x80 \xE2\x82"sv)));
+TEST(TextUtf8, LossyReplacesEachMaximalInvalidSubpartOnce) {
+    // A truncated sequence is one subpart however long its start; a byte that can
+    // start or continue nothing here is one on its own.
+    struct Case {
+        std::string_view bytes;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9"sv, "caf\xC3\xA9"sv},
+        {"a\xFF"
+         "b"sv,
+         "a\uFFFDb"sv},
+        {"\xE2\x82"sv, "\uFFFD"sv},  // truncated at the end: one, not one per byte
+        {"\xF0\x9F\x98z"sv, "\uFFFDz"sv},
+        {"\xE2\x82\xE2\x82\xAC"sv, "\uFFFD\u20AC"sv},
+        {"\xC0\x80"sv, "\uFFFD\uFFFD"sv},  // overlong: C0 starts no sequence
+        {"\xE0\x80\x80"sv, "\uFFFD\uFFFD\uFFFD"sv},
+        {"\xED\xA0\x80"sv, "\uFFFD\uFFFD\uFFFD"sv},  // a surrogate
+        {"\xF4\x90\x80\x80"sv, "\uFFFD\uFFFD\uFFFD\uFFFD"sv},
+        {"\xF8\x88\x80\x80\x80"sv, "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"sv},
+        {"\x80\xBF"sv, "\uFFFD\uFFFD"sv},
+        {"\xF0\x9F\x98\x80\x80"sv, "\U0001F600\uFFFD"sv},
+        {"a\0\xC3"sv, "a\0\uFFFD"sv},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
+        EXPECT_EQ(to_utf8_lossy(c.bytes), c.text);
+    }
 }
 
 }  // namespace

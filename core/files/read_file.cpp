@@ -1,0 +1,104 @@
+#include "core/files/read_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <utility>
+
+#include "core/text/utf8.hpp"
+
+namespace tavelin::files {
+namespace {
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const noexcept { return fd_; }
+
+  private:
+    int fd_;
+};
+
+ReadError with_code(ReadFailure kind, int error) {
+    return ReadError{kind, std::error_code(error, std::generic_category())};
+}
+
+// The failure for a file type other than a regular file.
+ReadError refused(mode_t mode) {
+    if (S_ISDIR(mode)) return with_code(ReadFailure::Folder, EISDIR);
+    return ReadError{ReadFailure::NotRegularFile, {}};
+}
+
+// Why `open` failed, told apart as far as callers need it.
+ReadError open_failure(const char* name, int error) {
+    if (error == ENOENT || error == ENOTDIR) {
+        // Something is there after all: a link whose target is missing.
+        struct stat link_info {};
+        return with_code(::lstat(name, &link_info) == 0 ? ReadFailure::DanglingLink : ReadFailure::Missing,
+                         error);
+    }
+    // A socket, or a device that refuses to open, is still no file to read,
+    // whatever reason the system gave for not opening it.
+    struct stat info {};
+    if (::stat(name, &info) == 0 && !S_ISREG(info.st_mode)) return refused(info.st_mode);
+    return with_code(ReadFailure::Unreadable, error);
+}
+
+}  // namespace
+
+std::string ReadError::message() const {
+    switch (kind) {
+        case ReadFailure::NotRegularFile:
+            return "not a regular file";
+        case ReadFailure::NotUtf8:
+            return "not valid UTF-8";
+        case ReadFailure::Missing:
+        case ReadFailure::DanglingLink:
+        case ReadFailure::Unreadable:
+        case ReadFailure::Folder:
+            break;
+    }
+    return code.message();
+}
+
+std::expected<std::string, ReadError> read_file(const std::filesystem::path& path) {
+    // Non-blocking, so that opening a FIFO does not wait for a writer (regular files
+    // ignore the flag); the type is checked on the open descriptor, so that an entry
+    // swapped after a check cannot slip through.
+    const char* name = path.c_str();
+    const FileDescriptor fd(::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0) return std::unexpected(open_failure(name, errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return std::unexpected(with_code(ReadFailure::Unreadable, errno));
+    if (!S_ISREG(info.st_mode)) return std::unexpected(refused(info.st_mode));
+
+    std::string bytes;
+    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[64 * 1024];
+    while (true) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(with_code(ReadFailure::Unreadable, errno));
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+std::expected<std::string, ReadError> read_text_file(const std::filesystem::path& path) {
+    auto bytes = read_file(path);
+    if (bytes && !text::is_valid_utf8(*bytes)) return std::unexpected(ReadError{ReadFailure::NotUtf8, {}});
+    return bytes;
+}
+
+}  // namespace tavelin::files

@@ -1,0 +1,155 @@
+#include "core/files/read_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "tests/core/folder/test_support.hpp"
+
+namespace tavelin::files {
+
+void PrintTo(const ReadError& error, std::ostream* os) {
+    *os << static_cast<int>(error.kind) << " (" << error.code.message() << ")";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using folder::TempTree;
+
+ReadError error(ReadFailure kind, std::errc code) {
+    return ReadError{kind, std::make_error_code(code)};
+}
+ReadError error(ReadFailure kind) {
+    return ReadError{kind, {}};
+}
+
+TEST(ReadFile, RegularFilesAndLinksToThemGiveTheirBytesAsTheyAre) {
+    const TempTree tree;
+    const std::string bytes = "line\r\nNUL \0 and \xFF\xFE, no final line end"s;
+    tree.write("bytes.bin", bytes);
+    tree.write("empty.txt", "");
+    tree.link("link.bin", "bytes.bin");
+    tree.link("link-to-link.bin", "link.bin");
+    tree.link("via-folder-link/bytes.bin", tree.root() / "bytes.bin");
+    for (const char* name : {"bytes.bin", "link.bin", "link-to-link.bin", "via-folder-link/bytes.bin"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(read_file(tree.root() / name), bytes);
+    }
+    EXPECT_EQ(read_file(tree.root() / "empty.txt"), "");
+    EXPECT_EQ(read_text_file(tree.root() / "empty.txt"), "");
+}
+
+TEST(ReadFile, TextMustBeUtf8) {
+    const TempTree tree;
+    tree.write("text.txt", "\xEF\xBB\xBF caf\xC3\xA9 \xF0\x9F\x98\x80\n");
+    tree.write("latin1.txt", "caf\xE9\n");
+    tree.write("truncated.txt", "ok \xE2\x82");
+    EXPECT_EQ(read_text_file(tree.root() / "text.txt"), "\xEF\xBB\xBF caf\xC3\xA9 \xF0\x9F\x98\x80\n");
+    for (const char* name : {"latin1.txt", "truncated.txt"}) {
+        SCOPED_TRACE(name);
+        const auto text = read_text_file(tree.root() / name);
+        EXPECT_EQ(text, std::unexpected(error(ReadFailure::NotUtf8)));
+        EXPECT_EQ(text.error().message(), "not valid UTF-8");
+        EXPECT_TRUE(read_file(tree.root() / name).has_value());  // the bytes alone are fine
+    }
+}
+
+// A Unix-domain socket at `path`, bound and so present in the file system.
+class BoundSocket {
+  public:
+    explicit BoundSocket(const fs::path& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string name = path.string();
+        if (fd_ < 0 || name.size() >= sizeof address.sun_path) {
+            ADD_FAILURE() << "cannot make a socket at " << name;
+            return;
+        }
+        std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+        if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            ADD_FAILURE() << "bind failed for " << name;
+    }
+    BoundSocket(const BoundSocket&) = delete;
+    BoundSocket& operator=(const BoundSocket&) = delete;
+    ~BoundSocket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+  private:
+    int fd_;
+};
+
+TEST(ReadFile, EachFailureIsToldApartAndNeverBlocks) {
+    const TempTree tree;
+    tree.write("file.txt", "x");
+    tree.folder("folder");
+    tree.fifo("fifo");  // opening it for reading without O_NONBLOCK would wait for a writer
+    const BoundSocket socket(tree.root() / "socket");
+    tree.link("zero", "/dev/zero");  // reading it would never end
+    tree.link("null", "/dev/null");
+    tree.link("fifo-link", "fifo");
+    tree.link("folder-link", "folder");
+    tree.link("dangling", "nowhere.txt");
+    tree.link("dangling-chain", "dangling");
+    tree.link("dangling-through-file", "file.txt/x");
+    tree.link("loop", "loop");
+
+    struct Case {
+        const char* name;
+        ReadError expected;
+        std::string message;
+    };
+    using enum ReadFailure;
+    const Case cases[] = {
+        {"missing.txt", error(Missing, std::errc::no_such_file_or_directory), "No such file or directory"},
+        {"no-folder/x.txt", error(Missing, std::errc::no_such_file_or_directory),
+         "No such file or directory"},
+        {"file.txt/x", error(Missing, std::errc::not_a_directory), "Not a directory"},
+        {"dangling", error(DanglingLink, std::errc::no_such_file_or_directory), "No such file or directory"},
+        {"dangling-chain", error(DanglingLink, std::errc::no_such_file_or_directory),
+         "No such file or directory"},
+        {"dangling-through-file", error(DanglingLink, std::errc::not_a_directory), "Not a directory"},
+        {"loop", error(Unreadable, std::errc::too_many_symbolic_link_levels),
+         "Too many levels of symbolic links"},
+        {"folder", error(Folder, std::errc::is_a_directory), "Is a directory"},
+        {"folder-link", error(Folder, std::errc::is_a_directory), "Is a directory"},
+        {"fifo", error(NotRegularFile), "not a regular file"},
+        {"fifo-link", error(NotRegularFile), "not a regular file"},
+        {"socket", error(NotRegularFile), "not a regular file"},  // opening one fails with ENXIO
+        {"zero", error(NotRegularFile), "not a regular file"},
+        {"null", error(NotRegularFile), "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& read : {read_file, read_text_file}) {
+            const auto got = read(tree.root() / c.name);
+            ASSERT_FALSE(got.has_value());
+            EXPECT_EQ(got.error(), c.expected);
+            EXPECT_EQ(got.error().message(), c.message);
+        }
+    }
+}
+
+TEST(ReadFile, AFileTheSystemRefusesIsUnreadable) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    const TempTree tree;
+    const fs::path path = tree.write("secret.txt", "x");
+    fs::permissions(path, fs::perms::none);
+    const auto got = read_file(path);
+    EXPECT_EQ(got, std::unexpected(error(ReadFailure::Unreadable, std::errc::permission_denied)));
+    EXPECT_EQ(got.error().message(), "Permission denied");
+}
+
+}  // namespace
+}  // namespace tavelin::files
