@@ -1,6 +1,8 @@
 #include "core/files/read_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -142,13 +144,31 @@ TEST(ReadFile, EachFailureIsToldApartAndNeverBlocks) {
 }
 
 TEST(ReadFile, AFileTheSystemRefusesIsUnreadable) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     const TempTree tree;
     const fs::path path = tree.write("secret.txt", "x");
     fs::permissions(path, fs::perms::none);
-    const auto got = read_file(path);
-    EXPECT_EQ(got, std::unexpected(error(ReadFailure::Unreadable, std::errc::permission_denied)));
-    EXPECT_EQ(got.error().message(), "Permission denied");
+    const auto refused = [&] {
+        const auto got = read_file(path);
+        return got == std::unexpected(error(ReadFailure::Unreadable, std::errc::permission_denied)) &&
+               got.error().message() == "Permission denied";
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(refused());
+        return;
+    }
+    // Permissions do not bind root, so the read is tried by an unprivileged child.
+    fs::permissions(tree.root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+        ::_exit(refused() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not drop privileges, 1: the read was not refused";
 }
 
 }  // namespace
