@@ -6,7 +6,16 @@
 namespace tavelin::http {
 
 namespace {
+
 constexpr std::string_view basic_prefix = "Basic ";
+
+bool has_white_space(std::string_view text) noexcept {
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        if (text::white_space_at(text, pos) != 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string encode_basic_credentials(std::string_view value) {
@@ -25,6 +34,14 @@ std::string encode_basic_credentials(std::string_view value) {
         return std::string(basic_prefix) + text::base64_encode(rest);
     }
     return std::string(value);
+}
+
+std::string basic_authorization_value(std::string_view user, std::string_view password) {
+    std::string pair(user);
+    pair += ':';
+    pair += password;
+    if (has_white_space(pair)) return std::string(basic_prefix) + text::base64_encode(pair);
+    return std::string(basic_prefix) + pair;
 }
 
 }  // namespace tavelin::http

@@ -12,9 +12,9 @@
 
 #include <fmt/format.h>
 
+#include "core/http/basic_auth.hpp"
 #include "core/import/curl/words.hpp"
 #include "core/text/ascii.hpp"
-#include "core/text/base64.hpp"
 #include "core/text/whitespace.hpp"
 #include "core/util/overloaded.hpp"
 
@@ -141,20 +141,12 @@ void add_header(Collected& c, std::string_view value) {
     }
 }
 
-// The credentials of -u as "Basic user:password": preparation sends one word with
-// a colon Base64-encoded byte for byte, exactly as curl sends -u, and it stays
-// readable (and may hold placeholders). A blank would make preparation split the
-// text as "user password", it trims the ends, and a header cannot hold a line
-// break: a pair with any white space is therefore encoded here already, as one
-// word that preparation passes on untouched.
+// The credentials of -u, split at the first colon as curl splits them; without a
+// colon the password is empty.
 std::string basic_authorization(std::string_view value) {
-    std::string pair(value);
-    if (pair.find(':') == std::string::npos) pair.push_back(':');
-    bool plain_is_exact = true;
-    for (std::size_t pos = 0; pos < pair.size(); ++pos) {
-        if (text::white_space_at(pair, pos) != 0) plain_is_exact = false;
-    }
-    return "Basic " + (plain_is_exact ? pair : text::base64_encode(pair));
+    const std::size_t colon = value.find(':');
+    if (colon == std::string_view::npos) return http::basic_authorization_value(value, "");
+    return http::basic_authorization_value(value.substr(0, colon), value.substr(colon + 1));
 }
 
 std::string url_encoded_data(std::string_view value) {
