@@ -1,0 +1,26 @@
+#include "http-curl/handles.hpp"
+
+#include <mutex>
+
+namespace tavelin::http_curl {
+
+void global_init() {
+    static std::once_flag once;
+    // A failure here shows later as curl_easy_init giving nothing, which the transfer reports.
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+EasyHandle EasyHandle::create() {
+    return EasyHandle(curl_easy_init());
+}
+
+bool HeaderList::append(const std::string& line) {
+    curl_slist* const grown = curl_slist_append(list_.get(), line.c_str());
+    if (grown == nullptr) return false;
+    // On success the returned list is the old head (or a new one when it was empty).
+    list_.release();
+    list_.reset(grown);
+    return true;
+}
+
+}  // namespace tavelin::http_curl
