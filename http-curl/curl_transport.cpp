@@ -8,8 +8,6 @@
 
 #include "http-curl/transfer.hpp"
 #include "runtime/blocking.hpp"
-#include "runtime/cancel_wait.hpp"
-#include "runtime/race.hpp"
 
 namespace tavelin::http_curl {
 
@@ -26,9 +24,8 @@ asio::awaitable<Result> CurlTransport::execute(http::TransportRequest request, c
     auto call = [request = std::move(request), token]() mutable {
         return transfer(std::move(request), token);
     };
-    auto transferring = runtime::spawn_blocking(blocking_, std::move(call));
-    auto cancelling = runtime::cancelled(token);
-    auto outcome = co_await runtime::race(std::move(transferring), std::move(cancelling));
+    // One operation: whichever of the transfer and the token ends first completes it.
+    auto outcome = co_await runtime::run_blocking(blocking_, token, std::move(call));
     if (outcome.index() == 1)
         co_return std::unexpected(http::TransportError{http::transport_error::Cancelled{}});
 
