@@ -171,6 +171,12 @@ std::vector<std::string> to_words(const TransportRequest& request) {
     const bool has_body = sends_body(request.body);
     const bool multipart = std::holds_alternative<http::transport_body::Multipart>(request.body);
     std::vector<std::string> words{"curl"};
+    // The transport asks for every encoding it can decode unless the request names its own;
+    // --compressed makes curl send and decode the same.
+    const bool own_encoding = std::ranges::any_of(request.headers, [](const http::HeaderPair& h) {
+        return text::equals_ignore_ascii_case(h.name, "accept-encoding");
+    });
+    if (!own_encoding) words.emplace_back("--compressed");
 
     if (request.method == "HEAD" && !has_body) {
         words.emplace_back("--head");

@@ -61,6 +61,12 @@ std::string from_powershell(std::string_view command) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (in_single) {
+            if (c == '\'' && i + 1 < text.size() && text[i + 1] == '\'') {
+                // PowerShell's '' inside single quotes is one literal quote.
+                out.append("'\\''");
+                ++i;
+                continue;
+            }
             if (c == '\'') in_single = false;
             out.push_back(c);
         } else if (!in_double) {

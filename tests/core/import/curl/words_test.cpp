@@ -96,8 +96,8 @@ TEST(CurlWords, PowerShellForm) {
         {R"(curl.exe -F "f=@C:\dir\x.png" "C:\dir\")",
          {"curl.exe", "-F", R"(f=@C:\dir\x.png)", R"(C:\dir\)"}},
         {R"(curl.exe "a`\b")", {"curl.exe", R"(a\b)"}},
-        // Outside quotes a backtick stays; two single quotes close and reopen the string.
-        {"curl.exe a`b 'it''s' 'x\"y'", {"curl.exe", "a`b", "its", "x\"y"}},
+        // Outside quotes a backtick stays; inside single quotes '' is one quote.
+        {"curl.exe a`b 'it''s' 'x\"y'", {"curl.exe", "a`b", "it's", "x\"y"}},
         // A closing quote ends the string; what follows is outside quotes again.
         {R"(curl.exe "a"'b' "c")", {"curl.exe", "ab", "c"}},
         // Only the exact lower-case name chooses this form.
