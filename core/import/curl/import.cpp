@@ -14,6 +14,7 @@
 
 #include "core/http/basic_auth.hpp"
 #include "core/import/curl/words.hpp"
+#include "core/import/file_name.hpp"
 #include "core/text/ascii.hpp"
 #include "core/text/whitespace.hpp"
 #include "core/util/overloaded.hpp"
@@ -154,22 +155,6 @@ std::string url_encoded_data(std::string_view value) {
     if (eq == std::string_view::npos) return percent_encode(value);
     if (eq == 0) return percent_encode(value.substr(1));
     return std::string(value.substr(0, eq)) + "=" + percent_encode(value.substr(eq + 1));
-}
-
-// The last component of a path, "/" and "\" both separating; none for a path that
-// ends in ".." or has no component at all.
-std::optional<std::string> file_name_of(std::string_view path) {
-    std::optional<std::string_view> last;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = path.size();
-        const std::string_view component = path.substr(start, end - start);
-        if (!component.empty() && component != ".") last = component;
-        start = end + 1;
-    }
-    if (!last || *last == "..") return std::nullopt;
-    return std::string(*last);
 }
 
 std::string_view strip_double_quotes(std::string_view text) {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/import/file_name.hpp"
 #include "core/import/postman/convert.hpp"
 #include "core/import/postman/json_access.hpp"
 
@@ -59,22 +60,6 @@ void urlencoded_body(httpfile::Request& request, const json::Value& body) {
     }
     request.body = httpfile::body::Text{std::move(text)};
     default_content_type(request, "application/x-www-form-urlencoded");
-}
-
-// The last component of a path, "/" and "\" both separating, as the file name a
-// form part announces; none for a path that has none or ends in "..".
-std::optional<std::string> file_name_of(std::string_view path) {
-    std::optional<std::string_view> last;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = path.size();
-        const std::string_view component = path.substr(start, end - start);
-        if (!component.empty() && component != ".") last = component;
-        start = end + 1;
-    }
-    if (!last || *last == "..") return std::nullopt;
-    return std::string(*last);
 }
 
 std::string form_file_path(const json::Value& element) {
