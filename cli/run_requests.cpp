@@ -1,0 +1,7 @@
+#include "cli/branches.hpp"
+
+namespace tavelin::main {
+asio::awaitable<Status> run_requests(cli_command::Run, const runtime::Runtime&, Output&) {
+    co_return std::unexpected(Error::of("not built yet"));
+}
+}  // namespace tavelin::main
