@@ -65,16 +65,8 @@ class CancelWait final : public Abandonable, public std::enable_shared_from_this
             abandon();
             return;
         }
-        if (slot_.is_connected()) {
-            // Weak: the slot lives in the waiter's frame, which this wait owns.
-            slot_.assign([weak = this->weak_from_this()](asio::cancellation_type type) {
-                if ((type & (asio::cancellation_type::terminal | asio::cancellation_type::partial |
-                             asio::cancellation_type::total)) == asio::cancellation_type::none) {
-                    return;
-                }
-                if (const auto self = weak.lock()) self->complete(asio::error::operation_aborted);
-            });
-        }
+        on_cancellation(slot_, this->weak_from_this(),
+                        [](CancelWait& self) { self.complete(asio::error::operation_aborted); });
         // Outside our lock: an already cancelled token calls the wake-up right here.
         cancel::CancelToken::Registration registration =
             token.on_cancel([self = this->shared_from_this()] { self->complete({}); });

@@ -8,6 +8,8 @@
 // every one still pending: its handler is destroyed without being called, which unwinds
 // the coroutine, as Asio does with its own queued operations.
 
+#include <asio/cancellation_signal.hpp>
+#include <asio/cancellation_type.hpp>
 #include <asio/execution.hpp>
 #include <asio/execution_context.hpp>
 #include <asio/query.hpp>
@@ -16,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace tavelin::runtime::detail {
 
@@ -67,6 +70,21 @@ std::shared_ptr<PendingOps> PendingOps::of(const Executor& executor) {
     asio::execution_context& context =
         asio::query(executor, asio::execution::context_as<asio::execution_context&>);
     return asio::use_service<PendingOpsService>(context).ops();
+}
+
+// Hooks an operation to its waiter's cancellation slot (when it has one): a terminal, partial
+// or total signal calls `give_up(op)`. Weak, since the slot lives in the waiter's frame,
+// which the operation owns.
+template <class Op, class GiveUp>
+void on_cancellation(asio::cancellation_slot& slot, std::weak_ptr<Op> op, GiveUp give_up) {
+    if (!slot.is_connected()) return;
+    slot.assign([op = std::move(op), give_up = std::move(give_up)](asio::cancellation_type type) {
+        if ((type & (asio::cancellation_type::terminal | asio::cancellation_type::partial |
+                     asio::cancellation_type::total)) == asio::cancellation_type::none) {
+            return;
+        }
+        if (const auto self = op.lock()) give_up(*self);
+    });
 }
 
 }  // namespace tavelin::runtime::detail

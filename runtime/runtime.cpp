@@ -19,10 +19,9 @@ struct Core {
     // The workers' context is declared first so that it is destroyed last: work queued
     // on the blocking pool holds the awaiting coroutine and counts as work of the workers.
     asio::io_context workers;
-    asio::io_context blocking;
-    // Keep run() going while there is nothing to do; destroyed before the contexts.
+    BlockingPool blocking;
+    // Keeps the workers' run() going while there is nothing to do; destroyed before the context.
     asio::executor_work_guard<asio::io_context::executor_type> workers_work{workers.get_executor()};
-    asio::executor_work_guard<asio::io_context::executor_type> blocking_work{blocking.get_executor()};
     // Cancelled by shutdown, so that block_on stops waiting.
     cancel::CancelToken stopping;
     std::size_t worker_count = 0;
@@ -61,7 +60,11 @@ void run_thread(std::shared_ptr<detail::Core> core, Role role) {
     current_thread = {core.get(), role};
     // A handler that throws ends the process here, as in asio::thread_pool: tasks report
     // failures as values, and co_spawn hands exceptions to its completion handler.
-    (role == Role::Worker ? core->workers : core->blocking).run();
+    if (role == Role::Worker) {
+        core->workers.run();
+    } else {
+        core->blocking.run();
+    }
     current_thread = {};
     {
         const std::lock_guard guard(core->lock);
@@ -123,8 +126,8 @@ Runtime::~Runtime() {
 Runtime::executor_type Runtime::executor() const {
     return core_->workers.get_executor();
 }
-Runtime::executor_type Runtime::blocking_executor() const {
-    return core_->blocking.get_executor();
+Runtime::blocking_executor_type Runtime::blocking_executor() const {
+    return BlockingExecutor(core_->blocking);
 }
 std::size_t Runtime::worker_count() const {
     return core_->worker_count;

@@ -13,11 +13,13 @@
 //   or the destructor. None of them may run on a thread of the runtime itself: it would
 //   wait for itself.
 //
-// The pools are io_contexts run by std::threads of our own rather than asio::thread_pool:
-// asio::thread_pool hangs in its constructor when a thread cannot be started, cannot name
-// its threads, and cannot let go of a thread that is stuck in a blocking call at shutdown.
+// The pools are run by std::threads of our own rather than asio::thread_pool: asio::thread_pool
+// hangs in its constructor when a thread cannot be started, cannot name its threads, and cannot
+// let go of a thread that is stuck in a blocking call at shutdown. The workers are an
+// io_context; the blocking pool is our own (runtime/blocking_pool.hpp).
 
 #include "core/cancel/cancel_token.hpp"
+#include "runtime/blocking_pool.hpp"
 #include "runtime/errors.hpp"
 
 #include <asio/awaitable.hpp>
@@ -103,6 +105,7 @@ asio::awaitable<void> deliver(std::shared_ptr<Outcome<T>> outcome, asio::awaitab
 class Runtime {
   public:
     using executor_type = asio::io_context::executor_type;
+    using blocking_executor_type = BlockingExecutor;
 
     // Starts every thread of both pools; fails when the system refuses one (the threads
     // already started are stopped and joined first).
@@ -118,7 +121,7 @@ class Runtime {
     // The scheduler: run coroutines here (asio::co_spawn), never blocking calls.
     executor_type executor() const;
     // The blocking pool; tasks reach it through spawn_blocking (runtime/blocking.hpp).
-    executor_type blocking_executor() const;
+    blocking_executor_type blocking_executor() const;
     std::size_t worker_count() const;
     std::size_t blocking_count() const;
     // Whether the calling thread is one of this runtime's workers / blocking threads.

@@ -141,15 +141,7 @@ class SemaphoreAcquire final : public SemaphoreWaiter,
             abandon();
             return;
         }
-        if (slot_.is_connected()) {
-            slot_.assign([weak = this->weak_from_this()](asio::cancellation_type type) {
-                if ((type & (asio::cancellation_type::terminal | asio::cancellation_type::partial |
-                             asio::cancellation_type::total)) == asio::cancellation_type::none) {
-                    return;
-                }
-                if (const auto self = weak.lock()) self->give_up();
-            });
-        }
+        on_cancellation(slot_, this->weak_from_this(), [](SemaphoreAcquire& self) { self.give_up(); });
         if (semaphore_->take_or_queue(this->shared_from_this())) grant(Permit(semaphore_));
     }
 
