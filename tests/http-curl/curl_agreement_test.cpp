@@ -1,9 +1,11 @@
 // The curl command we export, and the request we import from a curl command, checked
 // against the real curl program: both are sent to one echo server, and what it received
-// from our transport must match what it received from /usr/bin/curl.
+// from our transport must match what it received from /usr/bin/curl. Exported proxy
+// settings are checked the same way, through real proxies (tinyproxy, microsocks).
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -28,7 +30,9 @@
 #include "http-curl/handles.hpp"
 #include "http-curl/transfer.hpp"
 #include "tests/http-curl/transport_fixture.hpp"
+#include "tests/support/scoped_env.hpp"
 #include "tests/support/http_server.hpp"
+#include "tests/support/servers.hpp"
 
 extern char** environ;
 
@@ -41,6 +45,7 @@ namespace fs = std::filesystem;
 
 // One request as the server received it.
 struct Seen {
+    std::string peer;  // the client address: each proxy connects from a loopback address of its own
     std::string method;
     std::string target;                                        // path and query, as on the request line
     std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased, arrival order
@@ -55,7 +60,7 @@ std::string lower(std::string_view text) {
 }
 
 std::string describe(const Seen& seen) {
-    std::string out = fmt::format("{} {}\n", seen.method, seen.target);
+    std::string out = fmt::format("from {}: {} {}\n", seen.peer, seen.method, seen.target);
     for (const auto& [name, value] : seen.headers) out += fmt::format("{}: {}\n", name, value);
     out += fmt::format("body ({} bytes): {:?}\n", seen.body.size(), seen.body);
     return out;
@@ -67,7 +72,11 @@ class EchoServer {
     EchoServer() {
         auto& server = http_.server();
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-            Seen seen{.method = req.method, .target = req.target, .headers = {}, .body = {}};
+            Seen seen{.peer = req.remote_addr,
+                      .method = req.method,
+                      .target = req.target,
+                      .headers = {},
+                      .body = {}};
             // httplib's headers are a sorted map; the order is not what was sent, so it is
             // not compared.
             for (const auto& [name, value] : req.headers) {
@@ -334,6 +343,93 @@ TEST_F(Agreement, ExportedCommandSendsWhatTheTransportSends) {
         // The exported --compressed asks for the same encodings as the transport.
         EXPECT_TRUE(header(*ours, "accept-encoding").has_value());
         EXPECT_EQ(header(*ours, "accept-encoding"), header(*theirs, "accept-encoding"));
+    }
+}
+
+using test_support::ScopedEnv;
+
+// Takes every header of this name out of the request and returns the first value, so that
+// what a proxy adds is checked on its own and kept out of the comparison.
+std::optional<std::string> set_aside(Seen& seen, std::string_view name) {
+    std::optional<std::string> value = header(seen, name);
+    std::erase_if(seen.headers, [&](const auto& h) { return h.first == name; });
+    return value;
+}
+
+TEST_F(Agreement, ExportedProxySettingCarriesWhatTheTransportSends) {
+    using test_support::MicroSocks;
+    using test_support::TinyProxy;
+    std::expected<TinyProxy, std::string> tinyproxy = TinyProxy::start();
+    ASSERT_TRUE(tinyproxy) << tinyproxy.error();
+    std::expected<MicroSocks, std::string> microsocks = MicroSocks::start();
+    ASSERT_TRUE(microsocks) << microsocks.error();
+    // http_proxy names tinyproxy throughout: a manual proxy must win over it and None must
+    // ignore it, while System follows it, which shows that both senders do see it.
+    ScopedEnv env;
+    for (const char* name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) env.unset(name);
+    env.set("http_proxy", tinyproxy->url());
+
+    // Which proxy carried a request shows in the address it came from: each proxy connects
+    // from a loopback address of its own, and tinyproxy adds a Via header naming itself.
+    struct Route {
+        std::string name;
+        http::Proxy proxy;
+        std::string_view peer;
+        bool via;
+    };
+    const Route routes[] = {
+        {"manual HTTP proxy", http::proxy::Manual{tinyproxy->url()}, TinyProxy::source_address, true},
+        {"manual SOCKS5 proxy", http::proxy::Manual{microsocks->url("socks5")}, MicroSocks::source_address,
+         false},
+        {"manual SOCKS5 proxy, socks5h scheme", http::proxy::Manual{microsocks->url("socks5h")},
+         MicroSocks::source_address, false},
+        {"no proxy while http_proxy is set", http::proxy::None{}, "127.0.0.1", false},
+        {"system proxy, from http_proxy", http::proxy::System{}, TinyProxy::source_address, true},
+    };
+
+    const fs::path body_file = tmp_.write("body.bin", "line one\r\nline two\n\t\"quoted\" \\ end\n");
+    const fs::path upload = tmp_.write("upload.txt", "uploaded bytes\r\nsecond line\n");
+    struct Case {
+        std::string name;
+        http::TransportRequest request;
+    };
+    std::vector<Case> cases;
+    cases.push_back(
+        {"get with query and headers", make("GET", echo_.url("/items?q=a%20b&x=1"),
+                                            {{"X-Custom", "one two"}, {"X-Quote", "it's \"quoted\""}})});
+    cases.push_back({"post json", make("POST", echo_.url("/json"), {{"Content-Type", "application/json"}},
+                                       tb::Bytes{R"({"a": [1, 2], "at": "@not-a-file"})"})});
+    cases.push_back({"put body file", make("PUT", echo_.url("/file"), {}, tb::File{body_file})});
+    cases.push_back({"multipart", make("POST", echo_.url("/upload"), {},
+                                       tb::Multipart{{text_part("plain", "hello world"),
+                                                      {.name = "file",
+                                                       .filename = std::nullopt,
+                                                       .content_type = "text/plain",
+                                                       .data = pd::File{upload}}}})});
+
+    for (const Route& route : routes) {
+        for (const Case& c : cases) {
+            http::TransportRequest request = c.request;
+            request.options.proxy = route.proxy;
+            SCOPED_TRACE(fmt::format("{}, {}: {}", route.name, c.name, import_::curl::to_command(request)));
+            const std::vector<std::string> words = import_::curl::to_words(request);
+            std::optional<Seen> ours = through_transport(request);
+            std::optional<Seen> theirs = through_curl(words);
+            if (!ours || !theirs) continue;
+            for (const auto& [who, seen] : {std::pair{"transport", &*ours}, std::pair{"curl", &*theirs}}) {
+                SCOPED_TRACE(who);
+                EXPECT_EQ(seen->peer, route.peer);
+                const std::optional<std::string> via = set_aside(*seen, "via");
+                if (route.via) {
+                    EXPECT_NE(via.value_or("").find("tavelin-proxy"), std::string::npos)
+                        << via.value_or("(none)");
+                } else {
+                    EXPECT_EQ(via, std::nullopt);
+                }
+            }
+            EXPECT_EQ(comparable(*ours), comparable(*theirs));
+            EXPECT_EQ(header(*ours, "accept-encoding"), header(*theirs, "accept-encoding"));
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "core/http/records.hpp"
 #include "http-curl/curl_transport.hpp"
 #include "runtime/runtime.hpp"
+#include "tests/support/scoped_env.hpp"
 #include "tests/support/raw_server.hpp"
 #include "tests/support/servers.hpp"
 
@@ -32,37 +33,7 @@ using test_support::TinyProxy;
 
 constexpr std::string_view direct_source = "127.0.0.1";
 
-// Sets or removes environment variables for one test and puts the old values back.
-class ScopedEnv {
-  public:
-    ScopedEnv() = default;
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) {
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            } else {
-                ::unsetenv(it->first.c_str());
-            }
-        }
-    }
-    void set(const std::string& name, const std::string& value) {
-        save(name);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    void unset(const std::string& name) {
-        save(name);
-        ::unsetenv(name.c_str());
-    }
-
-  private:
-    void save(const std::string& name) {
-        const char* old = std::getenv(name.c_str());
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using test_support::ScopedEnv;
 
 struct Servers {
     TestCa ca;
