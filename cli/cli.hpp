@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -16,6 +17,9 @@ class App;
 }
 
 namespace tavelin::main {
+
+inline constexpr const char* program_name = "tavelin";
+inline constexpr const char* program_version = "0.2.2";
 
 namespace import_command {
 struct Curl {
@@ -53,14 +57,18 @@ struct Import {
     ImportCommand command;
     friend bool operator==(const Import&, const Import&) = default;
 };
+
+// Adds `run`, `curl` and `import` (with `import curl` and `import postman`) and their
+// arguments to a definition.
+void subcommands(CLI::App& app);
 }  // namespace cli_command
 using CliCommand = std::variant<cli_command::Run, cli_command::Curl, cli_command::Import>;
 
 // What the parser decided instead of a Cli: text for a stream and the exit status.
 struct ParseExit {
-    int status = 0;         // 0 for help and version, 2 for argument errors
-    std::string out;        // for standard output
-    std::string err;        // for standard error
+    int status = 0;   // 0 for help and version, 2 for argument errors
+    std::string out;  // for standard output
+    std::string err;  // for standard error
     friend bool operator==(const ParseExit&, const ParseExit&) = default;
 };
 
@@ -74,5 +82,8 @@ struct Cli {
 
     friend bool operator==(const Cli&, const Cli&) = default;
 };
+
+// "--timeout" values: decimal digits, optionally led by "+", that fit 64 bits.
+std::optional<std::uint64_t> parse_timeout(std::string_view text) noexcept;
 
 }  // namespace tavelin::main

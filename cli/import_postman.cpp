@@ -1,5 +1,115 @@
 #include "cli/branches.hpp"
+#include "cli/read_text.hpp"
+#include "core/env/file_names.hpp"
+#include "core/import/postman/import.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 namespace tavelin::main {
-Status import_postman(const import_command::Postman&, Output&) { return std::unexpected(Error::of("not built yet")); }
+
+namespace {
+
+Error system_error(int code) {
+    return Error::of(std::error_code(code, std::generic_category()));
+}
+
+// Who may read a written file: everyone the umask allows, or its owner alone.
+enum class Access { Shared, Private };
+
+// Creates the missing folders above `path`, then creates the file or replaces its content.
+std::expected<void, Error> write_file(const std::filesystem::path& path, std::string_view text,
+                                      Access access = Access::Shared) {
+    if (path.has_parent_path()) {
+        std::error_code made;
+        std::filesystem::create_directories(path.parent_path(), made);
+        if (made) return std::unexpected(Error::of(made));
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                          access == Access::Private ? 0600 : 0666);
+    if (fd < 0) return std::unexpected(system_error(errno));
+    // A file replaced keeps its mode, so secrets are closed to others before they are written.
+    if (access == Access::Private && ::fchmod(fd, 0600) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return std::unexpected(system_error(code));
+    }
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int code = errno;
+            ::close(fd);
+            return std::unexpected(system_error(code));
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (::close(fd) != 0) return std::unexpected(system_error(errno));
+    return {};
+}
+
+std::expected<void, Error> say(Output& out, std::string_view line) {
+    if (auto written = out.write(line); !written) return std::unexpected(Error::of(written.error()));
+    return {};
+}
+
+}  // namespace
+
+Status import_postman(const import_command::Postman& args, Output& out) {
+    auto collection = read_text(args.collection);
+    if (!collection) return std::unexpected(std::move(collection.error()));
+    std::vector<std::string> environments;
+    for (const std::filesystem::path& env : args.envs) {
+        auto text = read_text(env);
+        if (!text) return std::unexpected(std::move(text.error()));
+        environments.push_back(std::move(*text));
+    }
+
+    auto imported = import_::postman::import_(*collection, environments);
+    if (!imported) return std::unexpected(Error::of(imported.error().message()));
+
+    for (const import_::postman::ImportedFile& file : imported->files) {
+        const std::filesystem::path target = args.out_dir / file.path;
+        if (auto written = write_file(target, file.text); !written)
+            return std::unexpected(std::move(written.error()));
+        if (auto said = say(out, "wrote " + target.string() + "\n"); !said)
+            return std::unexpected(said.error());
+    }
+    // The environments files are named bare: they always sit in OUT_DIR itself, which is made
+    // here too when no request file made it.
+    if (imported->public_env) {
+        const std::filesystem::path target = args.out_dir / env::public_file_name;
+        if (auto written = write_file(target, *imported->public_env); !written) {
+            return std::unexpected(std::move(written.error()));
+        }
+        if (auto said = say(out, "wrote " + std::string(env::public_file_name) + "\n"); !said) {
+            return std::unexpected(said.error());
+        }
+    }
+    if (imported->private_env) {
+        const std::filesystem::path target = args.out_dir / env::private_file_name;
+        if (auto written = write_file(target, *imported->private_env, Access::Private); !written) {
+            return std::unexpected(std::move(written.error()));
+        }
+        if (auto said = say(out, "wrote " + std::string(env::private_file_name) + " (keep it out of git)\n");
+            !said) {
+            return std::unexpected(said.error());
+        }
+    }
+
+    // The warnings come after every "wrote" line, also when both streams share a terminal.
+    if (auto flushed = out.flush(); !flushed) return std::unexpected(Error::of(flushed.error()));
+    for (const std::string& warning : imported->warnings) write_stderr("warning: " + warning + "\n");
+    return 0;
+}
+
 }  // namespace tavelin::main

@@ -1,0 +1,319 @@
+// The `tavelin` program measured as a user runs it, each figure beside the real curl's:
+//
+// 1. `tavelin run` of a file of N small GETs (1,000 by default) to a local nginx, against one
+//    curl process sending the same N (a config file of N URLs); both send "Connection: close",
+//    so every request opens a connection of its own, which nginx's access log confirms after
+//    each run. Rounds alternate between the two; medians are reported with their ratio.
+// 2. Start-up: `tavelin --version`, against `curl --version`, run many times; medians.
+// 3. Peak memory (the child's own maximum resident set, from wait4) of `tavelin run` for one
+//    response of 200 MB, printed raw to /dev/null, against curl downloading it to /dev/null.
+//
+//   tavelin_cli_bench [--requests N] [--rounds R] [--startups S] [--big-mb M]
+//
+// Children get the bench's environment without proxy variables, so that nothing routes the
+// requests elsewhere; curl is also told noproxy.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <expected>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/core.h>
+
+#include "tests/support/servers.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tavelin;
+using Clock = std::chrono::steady_clock;
+
+struct Settings {
+    int requests = 1000;
+    int rounds = 5;
+    int startups = 50;
+    int big_mb = 200;
+};
+
+std::expected<Settings, std::string> parse_args(int argc, char** argv) {
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        int* target = arg == "--requests"   ? &settings.requests
+                      : arg == "--rounds"   ? &settings.rounds
+                      : arg == "--startups" ? &settings.startups
+                      : arg == "--big-mb"   ? &settings.big_mb
+                                            : nullptr;
+        if (target == nullptr || i + 1 >= argc)
+            return std::unexpected(fmt::format("unknown argument {}", arg));
+        *target = std::atoi(argv[++i]);
+        if (*target <= 0) return std::unexpected(fmt::format("{} needs a positive number", arg));
+    }
+    return settings;
+}
+
+struct ChildRun {
+    int status = -1;  // exit status; 128 + the signal when one ended it
+    double millis = 0;
+    long max_rss_kib = 0;
+};
+
+bool is_proxy_variable(std::string_view entry) {
+    std::string name(entry.substr(0, entry.find('=')));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.ends_with("_proxy");
+}
+
+// Runs `program` to its end, standard input from /dev/null, standard output to `out` and
+// standard error to `err`; times it from spawn to reaping and takes its own peak memory.
+std::expected<ChildRun, std::string> run_child(const fs::path& program, const std::vector<std::string>& args,
+                                               const fs::path& out, const fs::path& err) {
+    std::vector<std::string> owned{program.string()};
+    owned.insert(owned.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : owned) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (!is_proxy_variable(*entry)) envp.push_back(*entry);
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    const Clock::time_point start = Clock::now();
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return std::unexpected(fmt::format("cannot run {}: {}", program.string(), std::strerror(spawned)));
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR) return std::unexpected(fmt::format("wait4: {}", std::strerror(errno)));
+    }
+    ChildRun run;
+    run.millis = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.max_rss_kib = usage.ru_maxrss;
+    return run;
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> read_lines(const fs::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::expected<void, std::string> write_file(const fs::path& path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) return std::unexpected(fmt::format("cannot write {}", path.string()));
+    return {};
+}
+
+// N requests, each with "Connection: close", separated by "###" lines.
+std::string request_file(const std::string& url, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += fmt::format("###\nGET {}\nConnection: close\n\n", url);
+    return text;
+}
+
+// As the transport benchmark: every URL paired with its own output, no --parallel.
+std::string curl_config(const std::string& url, int count) {
+    std::string text = "silent\nshow-error\nnoproxy = \"*\"\nheader = \"Connection: close\"\n";
+    for (int i = 0; i < count; ++i) text += fmt::format("url = \"{}\"\noutput = \"/dev/null\"\n", url);
+    return text;
+}
+
+// The access-log lines ("{connection} {status} {request line}") a run added: the right
+// number, all 200, each on a connection of its own.
+std::expected<void, std::string> check_log(const fs::path& log, std::size_t from, int expected,
+                                           std::string_view who) {
+    const std::vector<std::string> lines = read_lines(log);
+    const std::size_t added = lines.size() - std::min(from, lines.size());
+    if (added != static_cast<std::size_t>(expected))
+        return std::unexpected(fmt::format("{}: nginx logged {} requests, not {}", who, added, expected));
+    std::set<std::string> connections;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        std::istringstream fields(lines[i]);
+        std::string connection, status;
+        fields >> connection >> status;
+        if (status != "200") return std::unexpected(fmt::format("{}: nginx logged {}", who, lines[i]));
+        connections.insert(connection);
+    }
+    if (connections.size() != added)
+        return std::unexpected(
+            fmt::format("{}: {} requests came on {} connections", who, added, connections.size()));
+    return {};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+int fail(std::string_view message) {
+    fmt::print(stderr, "cli bench: {}\n", message);
+    return 1;
+}
+
+// A run that must have succeeded; its standard error names the cause otherwise.
+std::expected<ChildRun, std::string> checked(std::expected<ChildRun, std::string> run, std::string_view who,
+                                             const fs::path& err) {
+    if (!run) return run;
+    if (run->status != 0)
+        return std::unexpected(fmt::format("{} exited with {}: {}", who, run->status, read_text(err)));
+    return run;
+}
+
+// A file of `megabytes` MiB of varied bytes, written in pieces.
+std::expected<void, std::string> write_big_file(const fs::path& path, int megabytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::string block(1024 * 1024, '\0');
+    std::uint32_t state = 1;
+    for (int mb = 0; mb < megabytes; ++mb) {
+        for (char& byte : block) {
+            state = state * 1103515245U + 12345U;
+            byte = static_cast<char>(state >> 24);
+        }
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    out.close();
+    if (!out) return std::unexpected(fmt::format("cannot write {}", path.string()));
+    std::error_code error;
+    fs::permissions(
+        path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+        error);
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::expected<Settings, std::string> settings = parse_args(argc, argv);
+    if (!settings) return fail(settings.error());
+    const fs::path tavelin = TAVELIN_BINARY;
+    std::expected<fs::path, std::string> curl = test_support::find_program("curl");
+    if (!curl) return fail(curl.error());
+
+    std::expected<test_support::TestCa, std::string> ca = test_support::TestCa::generate();
+    if (!ca) return fail(ca.error());
+    std::expected<test_support::Nginx, std::string> nginx = test_support::Nginx::start(*ca);
+    if (!nginx) return fail(nginx.error());
+    std::expected<test_support::TempDir, std::string> made =
+        test_support::TempDir::create("tavelin-cli-bench-");
+    if (!made) return fail(made.error());
+    const fs::path dir = made->path();
+    const fs::path out = dir / "out", err = dir / "err";
+
+    // 1. N requests, new connection each.
+    const std::string url = nginx->http_url("/static.txt");
+    const fs::path requests = dir / "requests.http", config = dir / "curl.config";
+    for (const std::expected<void, std::string>& written :
+         {write_file(requests, request_file(url, settings->requests)),
+          write_file(config, curl_config(url, settings->requests))})
+        if (!written) return fail(written.error());
+    fmt::print("1. {} sequential GETs of {} ({} bytes), each on a new connection\n", settings->requests, url,
+               test_support::Nginx::static_body().size());
+    std::vector<double> ours, theirs;
+    long run_rss = 0;
+    for (int round = 1; round <= settings->rounds; ++round) {
+        std::size_t logged = read_lines(nginx->access_log()).size();
+        std::expected<ChildRun, std::string> ran =
+            checked(run_child(tavelin, {"run", requests.string()}, out, err), "tavelin run", err);
+        if (!ran) return fail(ran.error());
+        if (auto log = check_log(nginx->access_log(), logged, settings->requests, "tavelin"); !log)
+            return fail(log.error());
+        ours.push_back(ran->millis);
+        run_rss = std::max(run_rss, ran->max_rss_kib);
+
+        logged = read_lines(nginx->access_log()).size();
+        ran = checked(run_child(*curl, {"--config", config.string()}, out, err), "curl", err);
+        if (!ran) return fail(ran.error());
+        if (auto log = check_log(nginx->access_log(), logged, settings->requests, "curl"); !log)
+            return fail(log.error());
+        theirs.push_back(ran->millis);
+        fmt::print("   round {}: tavelin {:.1f} ms, curl {:.1f} ms, ratio {:.2f}\n", round, ours.back(),
+                   theirs.back(), ours.back() / theirs.back());
+    }
+    fmt::print(
+        "   median: tavelin {:.1f} ms ({:.0f} us/request), curl {:.1f} ms ({:.0f} us/request), ratio {:.2f}; "
+        "tavelin peak memory {:.1f} MiB\n",
+        median(ours), median(ours) * 1000 / settings->requests, median(theirs),
+        median(theirs) * 1000 / settings->requests, median(ours) / median(theirs), run_rss / 1024.0);
+
+    // 2. Start-up.
+    std::vector<double> version_ours, version_theirs;
+    for (int i = 0; i < settings->startups; ++i) {
+        std::expected<ChildRun, std::string> ran =
+            checked(run_child(tavelin, {"--version"}, out, err), "tavelin --version", err);
+        if (!ran) return fail(ran.error());
+        version_ours.push_back(ran->millis);
+        ran = checked(run_child(*curl, {"--version"}, out, err), "curl --version", err);
+        if (!ran) return fail(ran.error());
+        version_theirs.push_back(ran->millis);
+    }
+    fmt::print(
+        "2. start-up over {} runs: tavelin --version median {:.2f} ms, curl --version median {:.2f} ms\n",
+        settings->startups, median(version_ours), median(version_theirs));
+
+    // 3. Peak memory for one large response. nginx serves from the "www" folder beside its log.
+    const fs::path big = nginx->access_log().parent_path() / "www" / "big.bin";
+    if (auto written = write_big_file(big, settings->big_mb); !written) return fail(written.error());
+    const std::string big_url = nginx->http_url("/big.bin");
+    const fs::path big_request = dir / "big.http";
+    if (auto written = write_file(big_request, fmt::format("GET {}\n", big_url)); !written)
+        return fail(written.error());
+    std::expected<ChildRun, std::string> ours_big = checked(
+        run_child(tavelin, {"run", big_request.string()}, "/dev/null", err), "tavelin run (large)", err);
+    if (!ours_big) return fail(ours_big.error());
+    const std::string summary = read_text(err);
+    const std::string expected_size =
+        fmt::format(", {} bytes\n", static_cast<long long>(settings->big_mb) << 20);
+    if (!summary.ends_with(expected_size)) return fail(fmt::format("tavelin run (large): {}", summary));
+    std::expected<ChildRun, std::string> theirs_big = checked(
+        run_child(*curl, {"--silent", "--show-error", "--noproxy", "*", "--output", "/dev/null", big_url},
+                  out, err),
+        "curl (large)", err);
+    if (!theirs_big) return fail(theirs_big.error());
+    fmt::print(
+        "3. one {} MiB response to /dev/null: tavelin run peak memory {:.1f} MiB in {:.0f} ms "
+        "(limit 64 MiB: {}), curl {:.1f} MiB in {:.0f} ms\n",
+        settings->big_mb, ours_big->max_rss_kib / 1024.0, ours_big->millis,
+        ours_big->max_rss_kib < 64 * 1024 ? "within" : "OVER", theirs_big->max_rss_kib / 1024.0,
+        theirs_big->millis);
+    std::error_code ignored;
+    fs::remove(big, ignored);
+    return ours_big->max_rss_kib < 64 * 1024 ? 0 : 1;
+}
