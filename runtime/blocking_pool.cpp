@@ -2,20 +2,50 @@
 
 namespace tavelin::runtime {
 
+void BlockingPool::configure(std::size_t max_threads, ThreadStarter starter) {
+    max_threads_ = max_threads;
+    starter_ = std::move(starter);
+}
+
+std::error_code BlockingPool::start_thread() {
+    {
+        const std::lock_guard guard(lock_);
+        if (stopped_) return std::make_error_code(std::errc::operation_canceled);
+        ++threads_;
+    }
+    // Unlocked: the new thread takes the lock as it begins.
+    std::error_code refused = starter_ ? starter_() : std::make_error_code(std::errc::not_supported);
+    if (refused) {
+        const std::lock_guard guard(lock_);
+        --threads_;
+    }
+    return refused;
+}
+
 void BlockingPool::post(Job job) {
-    std::unique_lock guard(lock_);
-    jobs_.push_back(std::move(job));
-    if (stopped_ || idle_.empty()) return;
-    Idle* idle = idle_.back();
-    idle_.pop_back();
-    idle->woken = true;
-    // Notified under the lock: the waiting thread owns `idle` and leaves as soon as it sees woken.
-    idle->wake.notify_one();
+    Idle* idle = nullptr;
+    {
+        const std::lock_guard guard(lock_);
+        jobs_.push_back(std::move(job));
+        if (stopped_) return;
+        if (idle_.empty()) {
+            if (threads_ >= max_threads_) return;
+        } else {
+            idle = idle_.back();
+            idle_.pop_back();
+            idle->woken = true;
+        }
+    }
+    if (idle != nullptr) {
+        idle->wake.notify_one();
+    } else {
+        (void)start_thread();
+    }
 }
 
 void BlockingPool::run() {
-    Idle self;
     std::unique_lock guard(lock_);
+    Idle& self = *slots_.emplace_back(std::make_unique<Idle>());
     while (true) {
         while (!stopped_ && jobs_.empty()) {
             self.woken = false;

@@ -2,12 +2,13 @@
 
 // The pool that runs blocking calls (libcurl transfers, file calls) and its Asio executor.
 //
-// A job goes to the thread that became idle last. With one transfer after another (the
-// command-line run) the same warm thread takes every job, where a shared io_context would wake
-// a different sleeping thread, with cold caches, each time: that cost a third of the time of a
-// short local request.
+// Threads are started as jobs need them, up to a limit, and then stay: a command-line run that
+// sends one request after another needs one thread, not the whole pool, and starting threads
+// it never uses cost more than its requests. A job goes to the thread that became idle last,
+// which is warm; a shared io_context would wake the one asleep longest.
 //
-// Threading: post() and stop() from any thread; run() is the body of each pool thread.
+// Threading: post(), start_thread() and stop() from any thread; run() is the body of each
+// pool thread.
 
 #include <asio/execution.hpp>
 
@@ -15,7 +16,9 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -24,6 +27,8 @@ namespace tavelin::runtime {
 class BlockingPool {
   public:
     using Job = std::move_only_function<void()>;
+    // Starts one thread that calls run(); the system's reason when it refuses.
+    using ThreadStarter = std::function<std::error_code()>;
 
     BlockingPool() = default;
     BlockingPool(const BlockingPool&) = delete;
@@ -31,7 +36,13 @@ class BlockingPool {
     // Jobs still queued are destroyed unrun.
     ~BlockingPool() = default;
 
-    // Queues `job`; after stop() it is kept but never runs.
+    // Before the first post or start_thread().
+    void configure(std::size_t max_threads, ThreadStarter starter);
+    // Starts a thread now (the first one, so that a refusal shows when the runtime is built).
+    std::error_code start_thread();
+
+    // Queues `job` for an idle thread, starting one when none is idle and the limit allows (a
+    // refused start leaves the job to the threads there are); after stop() it never runs.
     void post(Job job);
     // Takes jobs until stop(), then returns after the job in hand.
     void run();
@@ -44,10 +55,18 @@ class BlockingPool {
         bool woken = false;
     };
 
+    std::size_t max_threads_ = 1;
+    ThreadStarter starter_;
+
     std::mutex lock_;
-    std::deque<Job> jobs_;       // guarded by lock_
-    std::vector<Idle*> idle_;    // a stack: the last to go idle is woken first; guarded by lock_
-    bool stopped_ = false;       // guarded by lock_
+    std::deque<Job> jobs_;     // guarded by lock_
+    std::size_t threads_ = 0;  // started or being started; guarded by lock_
+    // One per thread that ever ran, kept as long as the pool so that a wake-up may be
+    // signalled after the lock is let go (a woken thread would otherwise wake straight into
+    // the lock its waker still holds). Guarded by lock_.
+    std::vector<std::unique_ptr<Idle>> slots_;
+    std::vector<Idle*> idle_;  // a stack: the last to go idle is woken first; guarded by lock_
+    bool stopped_ = false;     // guarded by lock_
 };
 
 // Submits to a BlockingPool; copies compare equal when they name the same pool.

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 #include <algorithm>
+#include <functional>
 #include <cassert>
 #include <system_error>
 #include <thread>
@@ -19,6 +20,9 @@ struct Core {
     // The workers' context is declared first so that it is destroyed last: work queued
     // on the blocking pool holds the awaiting coroutine and counts as work of the workers.
     asio::io_context workers;
+    // Contexts of block_on calls that the shutdown abandoned; destroyed after the blocking pool,
+    // whose queued jobs may hold their handlers. Guarded by lock.
+    std::vector<std::shared_ptr<asio::io_context>> abandoned;
     BlockingPool blocking;
     // Keeps the workers' run() going while there is nothing to do; destroyed before the context.
     asio::executor_work_guard<asio::io_context::executor_type> workers_work{workers.get_executor()};
@@ -31,6 +35,9 @@ struct Core {
     std::mutex lock;
     std::condition_variable exited;
     std::size_t running = 0;  // threads that have not finished run(); guarded by lock
+    // The blocking threads, started as jobs need them, from any thread; guarded by lock.
+    std::vector<std::thread> blocking_threads;
+    bool closing = false;  // set by shutdown: no thread starts after it; guarded by lock
 
     // Touched only by the owning thread (build, shutdown).
     std::vector<std::thread> threads;
@@ -74,6 +81,22 @@ void run_thread(std::shared_ptr<detail::Core> core, Role role) {
     // `core` is released last; when shutdown let go of this thread it may free the pools.
 }
 
+std::error_code start_blocking_thread(const std::weak_ptr<detail::Core>& weak,
+                                      const std::function<void(std::size_t)>& before_start) {
+    const std::shared_ptr<detail::Core> core = weak.lock();
+    if (!core) return std::make_error_code(std::errc::operation_canceled);
+    const std::lock_guard guard(core->lock);
+    if (core->closing) return std::make_error_code(std::errc::operation_canceled);
+    try {
+        if (before_start) before_start(core->worker_count + core->blocking_threads.size());
+        core->blocking_threads.emplace_back(run_thread, core, Role::Blocking);
+    } catch (const std::system_error& error) {
+        return error.code();
+    }
+    ++core->running;
+    return {};
+}
+
 }  // namespace
 
 std::expected<Runtime, RuntimeError> Runtime::build(RuntimeOptions options) {
@@ -82,19 +105,35 @@ std::expected<Runtime, RuntimeError> Runtime::build(RuntimeOptions options) {
                                                      : std::max(1U, std::thread::hardware_concurrency());
     core->blocking_count = std::max<std::size_t>(1, options.blocking_threads);
     core->thread_name = std::move(options.thread_name);
+    core->blocking.configure(core->blocking_count,
+                             [weak = std::weak_ptr<detail::Core>(core), before = options.before_thread_start] {
+                                 return start_blocking_thread(weak, before);
+                             });
 
-    const std::size_t total = core->worker_count + core->blocking_count;
-    core->threads.reserve(total);
+    const auto refused = [&core](std::error_code cause) {
+        core->workers.stop();
+        core->blocking.stop();
+        {
+            const std::lock_guard guard(core->lock);
+            core->closing = true;
+            for (std::thread& thread : core->blocking_threads) core->threads.push_back(std::move(thread));
+            core->blocking_threads.clear();
+        }
+        // Unlocked: each thread takes the lock as it ends.
+        for (std::thread& thread : core->threads) thread.join();
+        core->threads.clear();
+        return std::unexpected(RuntimeError{RuntimeError::Kind::ThreadStart, cause});
+    };
+    core->threads.reserve(core->worker_count);
     try {
-        for (std::size_t index = 0; index < total; ++index) {
+        for (std::size_t index = 0; index < core->worker_count; ++index) {
             if (options.before_thread_start) options.before_thread_start(index);
-            const Role role = index < core->worker_count ? Role::Worker : Role::Blocking;
             {
                 const std::lock_guard guard(core->lock);
                 ++core->running;
             }
             try {
-                core->threads.emplace_back(run_thread, core, role);
+                core->threads.emplace_back(run_thread, core, Role::Worker);
             } catch (...) {
                 const std::lock_guard guard(core->lock);
                 --core->running;
@@ -102,12 +141,11 @@ std::expected<Runtime, RuntimeError> Runtime::build(RuntimeOptions options) {
             }
         }
     } catch (const std::system_error& error) {
-        core->workers.stop();
-        core->blocking.stop();
-        for (std::thread& thread : core->threads) thread.join();
-        core->threads.clear();
-        return std::unexpected(RuntimeError{RuntimeError::Kind::ThreadStart, error.code()});
+        return refused(error.code());
     }
+    // One blocking thread now, so that a system that refuses threads shows here; the rest
+    // start as jobs need them.
+    if (const std::error_code error = core->blocking.start_thread()) return refused(error);
     return Runtime(std::move(core));
 }
 
@@ -154,12 +192,21 @@ const cancel::CancelToken& Runtime::stopping() const {
     return core_->stopping;
 }
 
+void Runtime::keep_until_freed(std::shared_ptr<asio::io_context> context) {
+    const std::lock_guard guard(core_->lock);
+    core_->abandoned.push_back(std::move(context));
+}
+
 bool Runtime::stop_and_wait(std::optional<std::chrono::milliseconds> grace) {
     detail::Core& core = *core_;
     if (core.shut_down) return core.ended_in_time;
     assert(current_thread.core != &core && "a runtime cannot shut itself down from its own threads");
     core.shut_down = true;
     core.stopping.cancel();
+    {
+        const std::lock_guard guard(core.lock);
+        core.closing = true;
+    }
     core.workers.stop();
     core.blocking.stop();
     {
@@ -170,6 +217,12 @@ bool Runtime::stop_and_wait(std::optional<std::chrono::milliseconds> grace) {
         } else {
             core.exited.wait(guard, all_ended);
         }
+    }
+    {
+        // No blocking thread starts after `closing`, so the list is complete.
+        const std::lock_guard guard(core.lock);
+        for (std::thread& thread : core.blocking_threads) core.threads.push_back(std::move(thread));
+        core.blocking_threads.clear();
     }
     for (std::thread& thread : core.threads) {
         if (core.ended_in_time) {

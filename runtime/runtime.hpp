@@ -71,6 +71,10 @@ class Outcome {
         }
         ready_.notify_all();
     }
+    bool ready() {
+        const std::lock_guard guard(lock_);
+        return value_.has_value();
+    }
     std::expected<T, TaskError> take() {
         std::unique_lock guard(lock_);
         ready_.wait(guard, [this] { return value_.has_value(); });
@@ -138,7 +142,9 @@ class Runtime {
     // The same without a time limit.
     bool shutdown();
 
-    // Runs `task` on the workers and blocks the calling thread until it ends: its value,
+    // Runs `task` on the calling thread until it ends, as the command-line program runs its
+    // body on its main thread; what the task spawns runs on the workers and its blocking calls
+    // on the blocking pool, and it resumes here after each. Its value,
     // TaskError::Threw when it ends with an exception (none is rethrown here), or
     // TaskError::Abandoned when the runtime shuts down first. For the command-line
     // program's main thread; never call it from a thread of this runtime.
@@ -149,17 +155,33 @@ class Runtime {
     explicit Runtime(std::shared_ptr<detail::Core> core) : core_(std::move(core)) {}
     bool stop_and_wait(std::optional<std::chrono::milliseconds> grace);
     const cancel::CancelToken& stopping() const;
+    // An abandoned block_on's context: a blocking call may still report back to it, so it goes
+    // with the pools, after the last blocking thread.
+    void keep_until_freed(std::shared_ptr<asio::io_context> context);
 
     std::shared_ptr<detail::Core> core_;
 };
 
 template <class T>
 std::expected<T, TaskError> Runtime::block_on(asio::awaitable<T> task) {
+    // Shared with the stop callback, which may still run on the stopping thread after we left.
+    auto here = std::make_shared<asio::io_context>(1);
     auto outcome = std::make_shared<detail::Outcome<T>>();
-    const cancel::CancelToken::Registration on_stop = stopping().on_cancel([outcome] {
-        outcome->set(std::unexpected(TaskError{TaskError::Kind::Abandoned, {}}));
-    });
-    asio::co_spawn(executor(), detail::deliver(outcome, std::move(task)), asio::detached);
+    asio::co_spawn(*here, detail::deliver(outcome, std::move(task)), asio::detached);
+    {
+        const cancel::CancelToken::Registration on_stop = stopping().on_cancel([outcome, here] {
+            outcome->set(std::unexpected(TaskError{TaskError::Kind::Abandoned, {}}));
+            here->stop();
+        });
+        // Until the task has ended, or the runtime shuts down.
+        while (!outcome->ready() && here->run_one() != 0) {
+        }
+        // What the task left behind and is ready now (a race loser unwinding) runs too; what is
+        // still out (a loser in a blocking call) is not waited for.
+        if (!here->stopped()) here->poll();
+    }
+    // Something may still report back to the context: it goes with the pools.
+    if (!here->stopped()) keep_until_freed(std::move(here));
     return outcome->take();
 }
 

@@ -37,7 +37,7 @@ TEST(CancelWait, AnAlreadyCancelledTokenCompletesAtOnceWithoutWaiting) {
     Runtime runtime = make_runtime();
     const cancel::CancelToken token;
     token.cancel();
-    EXPECT_EQ(runtime.block_on(wait_then_where(token, &runtime)), true);
+    EXPECT_EQ(test::block_on_workers(runtime, wait_then_where(token, &runtime)), true);
     EXPECT_EQ(token.waiter_count(), 0U);
 }
 

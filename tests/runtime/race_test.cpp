@@ -165,7 +165,7 @@ asio::awaitable<bool> resumes_on_worker(const Runtime* runtime) {
 
 TEST(Race, TheWaiterResumesOnItsOwnExecutor) {
     Runtime runtime = make_runtime();
-    EXPECT_EQ(runtime.block_on(resumes_on_worker(&runtime)), true);
+    EXPECT_EQ(test::block_on_workers(runtime, resumes_on_worker(&runtime)), true);
 }
 
 asio::awaitable<int> inner_race(cancel::CancelToken a, cancel::CancelToken b,

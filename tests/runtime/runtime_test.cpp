@@ -8,9 +8,15 @@
 #include <gtest/gtest.h>
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/use_future.hpp>
 
 #include <pthread.h>
 #include <array>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <vector>
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
@@ -33,8 +39,23 @@ asio::awaitable<int> throws() {
     throw std::runtime_error("boom");
     co_return 0;
 }
-asio::awaitable<bool> on_worker(const Runtime* runtime) {
-    co_return runtime->on_worker_thread();
+struct Where {
+    std::thread::id thread;
+    bool on_worker = false;
+    bool on_blocking = false;
+    friend bool operator==(const Where&, const Where&) = default;
+};
+asio::awaitable<Where> where(const Runtime* runtime) {
+    co_return Where{std::this_thread::get_id(), runtime->on_worker_thread(), runtime->on_blocking_thread()};
+}
+// Where the task runs, where a task it spawns runs, and where it resumes after a blocking call.
+asio::awaitable<std::array<Where, 3>> places(const Runtime* runtime) {
+    const Where first = co_await where(runtime);
+    const Where spawned = co_await asio::co_spawn(runtime->executor(), where(runtime), asio::use_awaitable);
+    auto nothing_much = [] {};
+    (void)co_await spawn_blocking(*runtime, std::move(nothing_much));
+    const Where after = co_await where(runtime);
+    co_return std::array<Where, 3>{first, spawned, after};
 }
 
 std::string thread_name() {
@@ -66,11 +87,16 @@ TEST(Runtime, BlockOnGivesTheTasksValue) {
     EXPECT_TRUE(runtime.block_on(nothing()).has_value());
 }
 
-TEST(Runtime, BlockOnRunsTheTaskOnAWorker) {
+TEST(Runtime, BlockOnRunsTheTaskOnTheCallingThreadAndWhatItSpawnsOnTheWorkers) {
     Runtime runtime = make_runtime();
     EXPECT_FALSE(runtime.on_worker_thread());
     EXPECT_FALSE(runtime.on_blocking_thread());
-    EXPECT_EQ(runtime.block_on(on_worker(&runtime)), true);
+    const Where caller{std::this_thread::get_id(), false, false};
+    const auto seen = runtime.block_on(places(&runtime));
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ((*seen)[0], caller);
+    EXPECT_TRUE((*seen)[1].on_worker);
+    EXPECT_EQ((*seen)[2], caller);
 }
 
 TEST(Runtime, BlockOnTurnsAnExceptionIntoAValue) {
@@ -89,13 +115,13 @@ TEST(Runtime, NamesEveryThreadOfBothPools) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         Runtime runtime = make_runtime({.worker_threads = 2, .blocking_threads = 2, .thread_name = c.given});
-        EXPECT_EQ(runtime.block_on(names_seen(&runtime)), c.seen + "|" + c.seen);
+        EXPECT_EQ(test::block_on_workers(runtime, names_seen(&runtime)), c.seen + "|" + c.seen);
     }
 }
 
 TEST(Runtime, AThreadTheSystemRefusesIsAnError) {
-    // Refused at the first thread, among the workers, and among the blocking threads.
-    for (const std::size_t refused : {0U, 1U, 3U}) {
+    // Refused at the first thread, among the workers, and at the first blocking thread.
+    for (const std::size_t refused : {0U, 1U, 2U}) {
         SCOPED_TRACE(refused);
         std::expected<Runtime, RuntimeError> built = Runtime::build({
             .worker_threads = 2,
@@ -110,6 +136,49 @@ TEST(Runtime, AThreadTheSystemRefusesIsAnError) {
         EXPECT_EQ(built.error().cause, std::error_code(EAGAIN, std::generic_category()));
         EXPECT_EQ(built.error().message(), "cannot start a thread of the async runtime");
     }
+}
+
+// Starts a blocking call that holds its thread until `release` says so, then, once it runs,
+// `count` more; the sum of their results.
+int blocking_calls(const Runtime& runtime, int count, const std::function<bool()>& release) {
+    std::atomic<bool> holding{false};
+    std::function<int()> hold = [&holding, &release] {
+        holding = true;
+        test::wait_until(release);
+        return 0;
+    };
+    std::vector<std::future<BlockingResult<std::function<int()>>>> calls;
+    calls.push_back(asio::co_spawn(runtime.executor(), spawn_blocking(runtime, std::move(hold)), asio::use_future));
+    test::wait_until([&holding] { return holding.load(); });
+    for (int i = 1; i <= count; ++i) {
+        std::function<int()> call = [i] { return i; };
+        calls.push_back(
+            asio::co_spawn(runtime.executor(), spawn_blocking(runtime, std::move(call)), asio::use_future));
+    }
+    int sum = 0;
+    for (auto& call : calls) sum += call.get().value();
+    return sum;
+}
+
+// Blocking threads after the first start when calls need them; one the system refuses then
+// leaves its calls to the threads there are.
+TEST(Runtime, ALaterBlockingThreadTheSystemRefusesLeavesTheWorkToTheOthers) {
+    std::atomic<int> refusals{0};
+    std::expected<Runtime, RuntimeError> built = Runtime::build({
+        .worker_threads = 2,
+        .blocking_threads = 4,
+        .before_thread_start =
+            [&refusals](std::size_t index) {
+                if (index > 2) {
+                    ++refusals;
+                    throw std::system_error(EAGAIN, std::generic_category());
+                }
+            },
+    });
+    ASSERT_TRUE(built.has_value());
+    // The first call keeps the only thread busy until another call has asked for a thread.
+    EXPECT_EQ(blocking_calls(*built, 50, [&refusals] { return refusals > 0; }), 50 * 51 / 2);
+    EXPECT_TRUE(built->shutdown(std::chrono::minutes(1)));
 }
 
 TEST(Runtime, ShutdownOfAnIdleRuntimeEndsEveryThread) {

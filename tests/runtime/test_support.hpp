@@ -2,6 +2,9 @@
 
 #include "runtime/runtime.hpp"
 
+#include <asio/co_spawn.hpp>
+#include <asio/use_awaitable.hpp>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,6 +22,12 @@ inline Runtime make_runtime(RuntimeOptions options = {.worker_threads = 4, .bloc
         std::abort();
     }
     return std::move(*built);
+}
+
+// block_on for a task that must run on the workers (block_on itself runs it on the caller).
+template <class T>
+std::expected<T, TaskError> block_on_workers(Runtime& runtime, asio::awaitable<T> task) {
+    return runtime.block_on(asio::co_spawn(runtime.executor(), std::move(task), asio::use_awaitable));
 }
 
 // Fulfils a promise when destroyed: tells when a coroutine frame that holds it is gone,
