@@ -26,7 +26,6 @@
 #include <cstring>
 #include <expected>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -34,11 +33,16 @@
 
 #include <fmt/core.h>
 
+#include "bench/nginx_log.hpp"
 #include "tests/support/servers.hpp"
 
 extern char** environ;
 
 namespace {
+
+using tavelin::bench::check_log;
+using tavelin::bench::median;
+using tavelin::bench::read_lines;
 
 namespace fs = std::filesystem;
 using namespace tavelin;
@@ -126,12 +130,6 @@ std::string read_text(const fs::path& path) {
     return text.str();
 }
 
-std::vector<std::string> read_lines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 std::expected<void, std::string> write_file(const fs::path& path, std::string_view text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -153,34 +151,6 @@ std::string curl_config(const std::string& url, int count) {
     std::string text = "silent\nshow-error\nnoproxy = \"*\"\nheader = \"Connection: close\"\n";
     for (int i = 0; i < count; ++i) text += fmt::format("url = \"{}\"\noutput = \"/dev/null\"\n", url);
     return text;
-}
-
-// The access-log lines ("{connection} {status} {request line}") a run added: the right
-// number, all 200, each on a connection of its own.
-std::expected<void, std::string> check_log(const fs::path& log, std::size_t from, int expected,
-                                           std::string_view who) {
-    const std::vector<std::string> lines = read_lines(log);
-    const std::size_t added = lines.size() - std::min(from, lines.size());
-    if (added != static_cast<std::size_t>(expected))
-        return std::unexpected(fmt::format("{}: nginx logged {} requests, not {}", who, added, expected));
-    std::set<std::string> connections;
-    for (std::size_t i = from; i < lines.size(); ++i) {
-        std::istringstream fields(lines[i]);
-        std::string connection, status;
-        fields >> connection >> status;
-        if (status != "200") return std::unexpected(fmt::format("{}: nginx logged {}", who, lines[i]));
-        connections.insert(connection);
-    }
-    if (connections.size() != added)
-        return std::unexpected(
-            fmt::format("{}: {} requests came on {} connections", who, added, connections.size()));
-    return {};
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 int fail(std::string_view message) {

@@ -22,7 +22,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -37,9 +36,14 @@
 #include "core/http/transport.hpp"
 #include "http-curl/curl_transport.hpp"
 #include "runtime/runtime.hpp"
+#include "bench/nginx_log.hpp"
 #include "tests/support/servers.hpp"
 
 namespace {
+
+using tavelin::bench::check_log;
+using tavelin::bench::median;
+using tavelin::bench::read_lines;
 
 using namespace tavelin;
 using Clock = std::chrono::steady_clock;
@@ -103,41 +107,6 @@ std::expected<void, std::string> write_curl_config(const std::filesystem::path& 
     out.close();
     if (!out) return std::unexpected(fmt::format("cannot write {}", path.string()));
     return {};
-}
-
-std::vector<std::string> read_lines(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// Checks the access-log lines ("{connection} {status} {request line}") a run added: the right
-// number, all 200, each on a connection of its own.
-std::expected<void, std::string> check_log(const std::filesystem::path& log, std::size_t from, int expected,
-                                           std::string_view who) {
-    const std::vector<std::string> lines = read_lines(log);
-    const std::size_t added = lines.size() - std::min(from, lines.size());
-    if (added != static_cast<std::size_t>(expected))
-        return std::unexpected(fmt::format("{}: nginx logged {} requests, not {}", who, added, expected));
-    std::set<std::string> connections;
-    for (std::size_t i = from; i < lines.size(); ++i) {
-        std::istringstream fields(lines[i]);
-        std::string connection, status;
-        fields >> connection >> status;
-        if (status != "200") return std::unexpected(fmt::format("{}: nginx logged {}", who, lines[i]));
-        connections.insert(connection);
-    }
-    if (connections.size() != added)
-        return std::unexpected(
-            fmt::format("{}: {} requests came on {} connections", who, added, connections.size()));
-    return {};
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 double millis_since(Clock::time_point start) {

@@ -1,4 +1,5 @@
 #include "cli/run_body.hpp"
+#include "core/files/file_descriptor.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,24 +13,11 @@
 namespace tavelin::main::run_body {
 namespace {
 
+using files::FileDescriptor;
+
 Error last_os_error() {
     return Error::of(std::error_code(errno, std::generic_category()));
 }
-
-// Closes the descriptor when the read is over, whichever way it ends.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-
-  private:
-    int fd_;
-};
 
 std::expected<void, Error> file_chunks(const std::filesystem::path& path, const Sink& sink) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

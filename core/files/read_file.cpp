@@ -1,4 +1,5 @@
 #include "core/files/read_file.hpp"
+#include "core/files/file_descriptor.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,20 +13,6 @@
 
 namespace tavelin::files {
 namespace {
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-
-  private:
-    int fd_;
-};
 
 ReadError with_code(ReadFailure kind, int error) {
     return ReadError{kind, std::error_code(error, std::generic_category())};
