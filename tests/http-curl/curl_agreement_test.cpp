@@ -463,6 +463,13 @@ TEST_F(Agreement, ImportedCommandSendsWhatCurlSends) {
   -u user:)",
          ""},
         {"posix json option", R"(curl {U}/json --json '{"k": [1, 2]}' -u alice:secret)", ""},
+        // curl's own header gives way to one the command sets, and a repeated option counts once.
+        {"posix user and own authorization", R"(curl {U}/auth -u user:pw -H 'Authorization: Bearer tok')", ""},
+        {"posix own authorization before user", R"(curl {U}/auth -H 'authorization: Bearer tok' -u user:pw)",
+         ""},
+        {"posix user twice", R"(curl {U}/auth -u first:one -u second:two)", ""},
+        {"posix referer and own referer", R"(curl {U}/ref -e https://a.example/ -H 'Referer: https://b.example/')",
+         ""},
         {"posix binary file body",
          R"(curl {U}/bin -X PUT --data-binary @body.bin -H 'Content-Type: text/plain')", ""},
         {"posix multipart", R"(curl -X POST {U}/upload \

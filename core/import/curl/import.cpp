@@ -1,5 +1,6 @@
 #include "core/import/curl/import.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -105,6 +106,9 @@ struct Collected {
     std::optional<std::string> url;
     std::optional<std::string> http_version;
     std::vector<Header> headers;
+    // Which of `headers` curl would make itself from an option (-u, -A, -e): indexes, valid
+    // until the first removal.
+    std::vector<std::size_t> made_by_option;
     std::vector<Data> data;
     std::optional<std::string> body_file;
     std::vector<Part> parts;
@@ -117,6 +121,28 @@ struct Collected {
             if (text::equals_ignore_ascii_case(h.name, name)) return true;
         }
         return false;
+    }
+    void add_made_by_option(std::string name, std::string value) {
+        made_by_option.push_back(headers.size());
+        headers.push_back(Header::new_(std::move(name), std::move(value)));
+    }
+    // curl sends a header it makes from an option only when the command sets none of that name
+    // with -H (wherever it stands), and of an option given twice only the last.
+    void settle_headers_made_by_options() {
+        std::vector<bool> dropped(headers.size(), false);
+        for (const std::size_t made : made_by_option) {
+            for (std::size_t other = 0; other < headers.size(); ++other) {
+                if (other == made || !text::equals_ignore_ascii_case(headers[other].name, headers[made].name))
+                    continue;
+                if (other > made || std::ranges::find(made_by_option, other) == made_by_option.end()) {
+                    dropped[made] = true;
+                    break;
+                }
+            }
+        }
+        std::size_t index = 0;
+        std::erase_if(headers, [&](const Header&) { return dropped[index++]; });
+        made_by_option.clear();
     }
     void remove_headers(std::string_view name) {
         std::erase_if(headers, [&](const Header& h) { return text::equals_ignore_ascii_case(h.name, name); });
@@ -282,11 +308,11 @@ Applied apply(Collected& c, const std::string& word, WordReader& reader) {
     } else if (is("-F", "--form") || is("--form-string")) {
         if (auto part = form_part(v, word == "--form-string")) c.parts.push_back(std::move(*part));
     } else if (is("-u", "--user")) {
-        c.headers.push_back(Header::new_("Authorization", basic_authorization(v)));
+        c.add_made_by_option("Authorization", basic_authorization(v));
     } else if (is("-A", "--user-agent")) {
-        c.headers.push_back(Header::new_("User-Agent", v));
+        c.add_made_by_option("User-Agent", v);
     } else if (is("-e", "--referer")) {
-        c.headers.push_back(Header::new_("Referer", v));
+        c.add_made_by_option("Referer", v);
     } else if (is("-b", "--cookie")) {
         // Without "=" the value names a cookie file, which is not read.
         if (v.find('=') != std::string::npos) c.headers.push_back(Header::new_("Cookie", v));
@@ -302,6 +328,7 @@ Applied apply(Collected& c, const std::string& word, WordReader& reader) {
 }
 
 Request assemble(Collected c) {
+    c.settle_headers_made_by_options();
     c.remove_headers("Accept-Encoding");
     const bool has_content_type = c.has_header("Content-Type");
     if (c.get && !c.data.empty()) {

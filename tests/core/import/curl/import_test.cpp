@@ -159,6 +159,13 @@ TEST(CurlImport, Headers) {
         {"curl -A 'agent/1.0' -e https://from -b 'a=1; b=2' -b cookies.txt https://x",
          request(Method::Kind::Get, "https://x",
                  {on("User-Agent", "agent/1.0"), on("Referer", "https://from"), on("Cookie", "a=1; b=2")})},
+        // A header curl makes from an option gives way to one set with -H, before or after it,
+        // and of an option given twice the last counts.
+        {"curl -A one -H 'X-A: 1' -A two -e https://a -H 'referer: https://b' https://x",
+         request(Method::Kind::Get, "https://x",
+                 {on("X-A", "1"), on("User-Agent", "two"), on("referer", "https://b")})},
+        {"curl -H 'User-Agent: mine' -A theirs -u a:b -H 'Authorization: Bearer t' https://x",
+         request(Method::Kind::Get, "https://x", {on("User-Agent", "mine"), on("Authorization", "Bearer t")})},
     };
     expect_imports(cases);
 }
