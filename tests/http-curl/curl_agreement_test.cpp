@@ -32,6 +32,7 @@
 #include "tests/http-curl/transport_fixture.hpp"
 #include "tests/support/scoped_env.hpp"
 #include "tests/support/http_server.hpp"
+#include "tests/support/raw_server.hpp"
 #include "tests/support/servers.hpp"
 
 extern char** environ;
@@ -437,6 +438,41 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
     for (std::size_t p = 0; (p = text.find(from, p)) != std::string::npos; p += to.size())
         text.replace(p, from.size(), to);
     return text;
+}
+
+// The echo server's HTTP library drops headers whose value is empty, so their lines are read
+// off the wire here: an empty header must reach the server, and the same way from both.
+TEST_F(Agreement, AnEmptyHeaderArrivesFromBothAsTheSameLine) {
+    std::mutex lock;
+    std::vector<std::string> heads;
+    test_support::RawServer raw([&](test_support::RawConnection& connection) {
+        if (const auto request = connection.read_request()) {
+            {
+                const std::lock_guard guard(lock);
+                heads.push_back(request->head);
+            }
+            connection.send("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+        }
+    });
+    const http::TransportRequest request = make("GET", raw.url("/empty"), {{"X-Empty", ""}, {"X-After", "1"}});
+    SCOPED_TRACE(import_::curl::to_command(request));
+    const cancel::CancelToken token;
+    const auto ours = transfer(request, token);
+    ASSERT_TRUE(ours) << ours.error().display();
+    std::vector<std::string> words = import_::curl::to_words(request);
+    words.emplace_back("--noproxy");
+    words.emplace_back("*");
+    ASSERT_EQ(run_curl(std::move(words), tmp_.path()), 0);
+
+    const std::lock_guard guard(lock);
+    ASSERT_EQ(heads.size(), 2U);
+    const auto empty_line = [](const std::string& head) {
+        const std::size_t at = head.find("\r\nX-Empty:");
+        if (at == std::string::npos) return std::string("(missing)");
+        return head.substr(at + 2, head.find("\r\n", at + 2) - at - 2);
+    };
+    EXPECT_EQ(empty_line(heads[0]), "X-Empty:");
+    EXPECT_EQ(empty_line(heads[1]), empty_line(heads[0]));
 }
 
 TEST_F(Agreement, ImportedCommandSendsWhatCurlSends) {
