@@ -40,6 +40,8 @@ extern char** environ;
 
 namespace {
 
+using tavelin::test_support::write_file;
+
 using tavelin::bench::check_log;
 using tavelin::bench::median;
 using tavelin::bench::read_lines;
@@ -128,15 +130,6 @@ std::string read_text(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-
-std::expected<void, std::string> write_file(const fs::path& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) return std::unexpected(fmt::format("cannot write {}", path.string()));
-    return {};
 }
 
 // N requests, each with "Connection: close", separated by "###" lines.

@@ -73,14 +73,6 @@ std::string log_tail(const fs::path& path) {
     return fmt::format("{}:\n{}", path.string(), tail);
 }
 
-std::expected<void, std::string> write_file(const fs::path& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) return std::unexpected(fmt::format("cannot write {}", path.string()));
-    return {};
-}
-
 // nginx drops its workers to an unprivileged user when it runs as root: they must be able to
 // walk into the folder and read the files they serve.
 std::expected<void, std::string> open_to_workers(const fs::path& path, fs::perms perms) {
@@ -151,6 +143,14 @@ std::expected<Launched, std::string> launch(std::string_view name, std::size_t p
 }
 
 }  // namespace
+
+std::expected<void, std::string> write_file(const fs::path& path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) return std::unexpected(fmt::format("cannot write {}", path.string()));
+    return {};
+}
 
 // ---- TempDir
 

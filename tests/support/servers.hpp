@@ -53,6 +53,9 @@ class TempDir {
 // the server binds it, which the launchers answer by trying again on new ports.
 std::expected<std::uint16_t, std::string> free_port();
 
+// Creates or replaces a file with exactly `text`.
+std::expected<void, std::string> write_file(const std::filesystem::path& path, std::string_view text);
+
 // Whether something accepts connections on 127.0.0.1:port.
 bool accepts(std::uint16_t port);
 
