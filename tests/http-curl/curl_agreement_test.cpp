@@ -504,6 +504,7 @@ TEST_F(Agreement, ImportedCommandSendsWhatCurlSends) {
         {"posix own authorization before user", R"(curl {U}/auth -H 'authorization: Bearer tok' -u user:pw)",
          ""},
         {"posix user twice", R"(curl {U}/auth -u first:one -u second:two)", ""},
+        {"posix user removed", R"(curl {U}/auth -H 'Authorization:' -u user:pw)", ""},
         {"posix referer and own referer", R"(curl {U}/ref -e https://a.example/ -H 'Referer: https://b.example/')",
          ""},
         {"posix binary file body",

@@ -109,6 +109,8 @@ struct Collected {
     // Which of `headers` curl would make itself from an option (-u, -A, -e): indexes, valid
     // until the first removal.
     std::vector<std::size_t> made_by_option;
+    // Names given as "-H 'Name:'", which tells curl not to send a header of its own by that name.
+    std::vector<std::string> removed;
     std::vector<Data> data;
     std::optional<std::string> body_file;
     std::vector<Part> parts;
@@ -126,11 +128,14 @@ struct Collected {
         made_by_option.push_back(headers.size());
         headers.push_back(Header::new_(std::move(name), std::move(value)));
     }
-    // curl sends a header it makes from an option only when the command sets none of that name
-    // with -H (wherever it stands), and of an option given twice only the last.
+    // curl sends a header it makes from an option only when the command neither sets nor removes
+    // one of that name with -H (wherever it stands), and of an option given twice only the last.
     void settle_headers_made_by_options() {
         std::vector<bool> dropped(headers.size(), false);
         for (const std::size_t made : made_by_option) {
+            for (const std::string& name : removed) {
+                if (text::equals_ignore_ascii_case(name, headers[made].name)) dropped[made] = true;
+            }
             for (std::size_t other = 0; other < headers.size(); ++other) {
                 if (other == made || !text::equals_ignore_ascii_case(headers[other].name, headers[made].name))
                     continue;
@@ -160,8 +165,11 @@ void add_header(Collected& c, std::string_view value) {
     const std::size_t colon = value.find(':');
     if (colon != std::string_view::npos) {
         const std::string_view header_value = text::trim(value.substr(colon + 1));
-        // "Name:" with nothing after it removes a header in curl; there is nothing to remove here.
-        if (header_value.empty()) return;
+        // "Name:" with nothing after it removes the header curl would make itself (from -u, -A, -e).
+        if (header_value.empty()) {
+            c.removed.emplace_back(text::trim(value.substr(0, colon)));
+            return;
+        }
         c.headers.push_back(Header::new_(text::trim(value.substr(0, colon)), header_value));
     } else if (value.ends_with(';')) {
         c.headers.push_back(Header::new_(text::trim(value.substr(0, value.size() - 1)), ""));

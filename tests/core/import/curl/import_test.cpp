@@ -166,6 +166,8 @@ TEST(CurlImport, Headers) {
                  {on("X-A", "1"), on("User-Agent", "two"), on("referer", "https://b")})},
         {"curl -H 'User-Agent: mine' -A theirs -u a:b -H 'Authorization: Bearer t' https://x",
          request(Method::Kind::Get, "https://x", {on("User-Agent", "mine"), on("Authorization", "Bearer t")})},
+        {"curl -A agent -u a:b -e https://r -H 'user-agent:' -H 'Authorization:' https://x",
+         request(Method::Kind::Get, "https://x", {on("Referer", "https://r")})},
     };
     expect_imports(cases);
 }
