@@ -1,9 +1,11 @@
 #include "bench/nginx_log.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <fmt/core.h>
 
@@ -18,7 +20,14 @@ std::vector<std::string> read_lines(const std::filesystem::path& path) {
 
 std::expected<void, std::string> check_log(const std::filesystem::path& log, std::size_t from, int expected,
                                            std::string_view who) {
-    const std::vector<std::string> lines = read_lines(log);
+    // nginx writes a request's line after the response has gone out, so the last one can
+    // arrive a moment after the client is done; the deadline only guards against a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<std::string> lines = read_lines(log);
+    while (lines.size() < from + static_cast<std::size_t>(expected) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lines = read_lines(log);
+    }
     const std::size_t added = lines.size() - std::min(from, lines.size());
     if (added != static_cast<std::size_t>(expected))
         return std::unexpected(fmt::format("{}: nginx logged {} requests, not {}", who, added, expected));
