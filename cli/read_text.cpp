@@ -1,5 +1,6 @@
 #include "cli/read_text.hpp"
 
+#include "core/files/file_descriptor.hpp"
 #include "core/text/utf8.hpp"
 
 #include <fcntl.h>
@@ -36,11 +37,9 @@ std::expected<std::string, Error> read_all(int fd) {
 }  // namespace
 
 std::expected<std::string, Error> read_text(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(system_error(errno));
-    auto text = read_all(fd);
-    ::close(fd);
-    return text;
+    const files::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) return std::unexpected(system_error(errno));
+    return read_all(file.get());
 }
 
 std::expected<std::string, Error> read_stdin_text() {

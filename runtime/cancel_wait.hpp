@@ -54,14 +54,13 @@ class CancelWait final : public Abandonable, public std::enable_shared_from_this
 
     // Runs in the initiating call, in step with the waiter.
     void start(const cancel::CancelToken& token) {
-        std::shared_ptr<PendingOps> ops = PendingOps::of(*work_);
-        const std::uint64_t key = ops->add(this->weak_from_this());
+        PendingEntry entry = PendingEntry::join(*work_, this->weak_from_this());
+        const bool joined = entry.key != 0;
         {
             const std::lock_guard guard(lock_);
-            ops_ = std::move(ops);
-            key_ = key;
+            pending_ = std::move(entry);
         }
-        if (key == 0) {
+        if (!joined) {
             abandon();
             return;
         }
@@ -77,7 +76,7 @@ class CancelWait final : public Abandonable, public std::enable_shared_from_this
 
     ~CancelWait() {
         // Dropped unfinished because its token went away with nobody left to cancel it.
-        if (ops_ && !done_) ops_->remove(key_);
+        if (!done_) pending_.leave();
     }
     CancelWait(const CancelWait&) = delete;
     CancelWait& operator=(const CancelWait&) = delete;
@@ -110,7 +109,7 @@ class CancelWait final : public Abandonable, public std::enable_shared_from_this
             if (done_) return;
             done_ = true;
             registration = std::move(registration_);
-            ops_->remove(key_);
+            pending_.leave();
             // Posted under the lock so that the context cannot finish shutting down between
             // our decision and the post (its shutdown takes this lock to abandon us first).
             asio::post(*work_, [handler = std::move(*handler_), slot = slot_, error]() mutable {
@@ -129,8 +128,7 @@ class CancelWait final : public Abandonable, public std::enable_shared_from_this
     asio::cancellation_slot slot_;                    // set before sharing
     std::optional<Handler> handler_;                  // guarded by lock_
     cancel::CancelToken::Registration registration_;  // guarded by lock_
-    std::shared_ptr<PendingOps> ops_;                 // guarded by lock_
-    std::uint64_t key_ = 0;                           // guarded by lock_
+    PendingEntry pending_;                            // guarded by lock_
     bool done_ = false;                               // guarded by lock_
 };
 

@@ -52,6 +52,23 @@ class PendingOps {
     std::map<std::uint64_t, std::weak_ptr<Abandonable>> ops_;  // guarded by lock_
 };
 
+// An operation's place in its context's list: taken when it starts, given back when it
+// completes (or, unfinished, when it is destroyed).
+struct PendingEntry {
+    std::shared_ptr<PendingOps> ops;
+    std::uint64_t key = 0;  // 0: the context was already shutting down
+
+    template <class Executor>
+    static PendingEntry join(const Executor& executor, std::weak_ptr<Abandonable> op) {
+        std::shared_ptr<PendingOps> ops = PendingOps::of(executor);
+        const std::uint64_t key = ops->add(std::move(op));
+        return {std::move(ops), key};
+    }
+    void leave() {
+        if (ops) ops->remove(key);
+    }
+};
+
 class PendingOpsService final : public asio::execution_context::service {
   public:
     static inline asio::execution_context::id id;

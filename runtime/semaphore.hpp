@@ -123,21 +123,20 @@ class SemaphoreAcquire final : public SemaphoreWaiter,
           slot_(asio::get_associated_cancellation_slot(handler)),
           handler_(std::move(handler)) {}
     ~SemaphoreAcquire() {
-        if (ops_ && !done_) ops_->remove(key_);
+        if (!done_) pending_.leave();
     }
     SemaphoreAcquire(const SemaphoreAcquire&) = delete;
     SemaphoreAcquire& operator=(const SemaphoreAcquire&) = delete;
 
     // Runs in the initiating call, in step with the waiter.
     void start() {
-        std::shared_ptr<PendingOps> ops = PendingOps::of(*work_);
-        const std::uint64_t key = ops->add(this->weak_from_this());
+        PendingEntry entry = PendingEntry::join(*work_, this->weak_from_this());
+        const bool joined = entry.key != 0;
         {
             const std::lock_guard guard(lock_);
-            ops_ = std::move(ops);
-            key_ = key;
+            pending_ = std::move(entry);
         }
-        if (key == 0) {
+        if (!joined) {
             abandon();
             return;
         }
@@ -177,7 +176,7 @@ class SemaphoreAcquire final : public SemaphoreWaiter,
     // between our decision and the post (its shutdown takes the lock to abandon us first).
     void finish(std::error_code error, Permit permit) {
         done_ = true;
-        ops_->remove(key_);
+        pending_.leave();
         asio::post(*work_, [handler = std::move(*handler_), slot = slot_, error,
                             permit = std::move(permit)]() mutable {
             slot.clear();
@@ -192,8 +191,7 @@ class SemaphoreAcquire final : public SemaphoreWaiter,
     std::optional<WorkExecutor> work_;  // guarded by lock_
     asio::cancellation_slot slot_;      // set before sharing
     std::optional<Handler> handler_;    // guarded by lock_
-    std::shared_ptr<PendingOps> ops_;   // guarded by lock_
-    std::uint64_t key_ = 0;             // guarded by lock_
+    PendingEntry pending_;              // guarded by lock_
     bool done_ = false;                 // guarded by lock_
 };
 
