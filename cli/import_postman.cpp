@@ -3,6 +3,8 @@
 #include "core/env/file_names.hpp"
 #include "core/import/postman/import.hpp"
 
+#include <fmt/format.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,16 +21,12 @@ namespace tavelin::main {
 
 namespace {
 
-Error system_error(int code) {
-    return Error::of(std::error_code(code, std::generic_category()));
-}
-
 // Who may read a written file: everyone the umask allows, or its owner alone.
 enum class Access { Shared, Private };
 
 // Creates the missing folders above `path`, then creates the file or replaces its content.
 std::expected<void, Error> write_file(const std::filesystem::path& path, std::string_view text,
-                                      Access access = Access::Shared) {
+                                      Access access) {
     if (path.has_parent_path()) {
         std::error_code made;
         std::filesystem::create_directories(path.parent_path(), made);
@@ -36,12 +34,12 @@ std::expected<void, Error> write_file(const std::filesystem::path& path, std::st
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                           access == Access::Private ? 0600 : 0666);
-    if (fd < 0) return std::unexpected(system_error(errno));
+    if (fd < 0) return std::unexpected(Error::of_errno(errno));
     // A file replaced keeps its mode, so secrets are closed to others before they are written.
     if (access == Access::Private && ::fchmod(fd, 0600) != 0) {
         const int code = errno;
         ::close(fd);
-        return std::unexpected(system_error(code));
+        return std::unexpected(Error::of_errno(code));
     }
     while (!text.empty()) {
         const ssize_t n = ::write(fd, text.data(), text.size());
@@ -49,17 +47,19 @@ std::expected<void, Error> write_file(const std::filesystem::path& path, std::st
             if (errno == EINTR) continue;
             const int code = errno;
             ::close(fd);
-            return std::unexpected(system_error(code));
+            return std::unexpected(Error::of_errno(code));
         }
         text.remove_prefix(static_cast<std::size_t>(n));
     }
-    if (::close(fd) != 0) return std::unexpected(system_error(errno));
+    if (::close(fd) != 0) return std::unexpected(Error::of_errno(errno));
     return {};
 }
 
-std::expected<void, Error> say(Output& out, std::string_view line) {
-    if (auto written = out.write(line); !written) return std::unexpected(Error::of(written.error()));
-    return {};
+// Writes the file, then "wrote {shown}" on standard output.
+std::expected<void, Error> write_and_say(const std::filesystem::path& target, std::string_view text,
+                                         Access access, std::string_view shown, Output& out) {
+    if (auto saved = write_file(target, text, access); !saved) return saved;
+    return written(out.write(fmt::format("wrote {}\n", shown)));
 }
 
 }  // namespace
@@ -79,31 +79,23 @@ Status import_postman(const import_command::Postman& args, Output& out) {
 
     for (const import_::postman::ImportedFile& file : imported->files) {
         const std::filesystem::path target = args.out_dir / file.path;
-        if (auto written = write_file(target, file.text); !written)
-            return std::unexpected(std::move(written.error()));
-        if (auto said = say(out, "wrote " + target.string() + "\n"); !said)
-            return std::unexpected(said.error());
+        if (auto done = write_and_say(target, file.text, Access::Shared, target.string(), out); !done)
+            return std::unexpected(std::move(done.error()));
     }
     // The environments files are named bare: they always sit in OUT_DIR itself, which is made
     // here too when no request file made it.
     if (imported->public_env) {
-        const std::filesystem::path target = args.out_dir / env::public_file_name;
-        if (auto written = write_file(target, *imported->public_env); !written) {
-            return std::unexpected(std::move(written.error()));
-        }
-        if (auto said = say(out, "wrote " + std::string(env::public_file_name) + "\n"); !said) {
-            return std::unexpected(said.error());
-        }
+        if (auto done = write_and_say(args.out_dir / env::public_file_name, *imported->public_env,
+                                      Access::Shared, env::public_file_name, out);
+            !done)
+            return std::unexpected(std::move(done.error()));
     }
     if (imported->private_env) {
-        const std::filesystem::path target = args.out_dir / env::private_file_name;
-        if (auto written = write_file(target, *imported->private_env, Access::Private); !written) {
-            return std::unexpected(std::move(written.error()));
-        }
-        if (auto said = say(out, "wrote " + std::string(env::private_file_name) + " (keep it out of git)\n");
-            !said) {
-            return std::unexpected(said.error());
-        }
+        if (auto done =
+                write_and_say(args.out_dir / env::private_file_name, *imported->private_env, Access::Private,
+                              fmt::format("{} (keep it out of git)", env::private_file_name), out);
+            !done)
+            return std::unexpected(std::move(done.error()));
     }
 
     // The warnings come after every "wrote" line, also when both streams share a terminal.

@@ -14,10 +14,6 @@ namespace tavelin::main {
 
 namespace {
 
-Error system_error(int code) {
-    return Error::of(std::error_code(code, std::generic_category()));
-}
-
 std::expected<std::string, Error> read_all(int fd) {
     std::string bytes;
     char chunk[64 * 1024];
@@ -25,7 +21,7 @@ std::expected<std::string, Error> read_all(int fd) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(system_error(errno));
+            return std::unexpected(Error::of_errno(errno));
         }
         if (n == 0) break;
         bytes.append(chunk, static_cast<std::size_t>(n));
@@ -38,7 +34,7 @@ std::expected<std::string, Error> read_all(int fd) {
 
 std::expected<std::string, Error> read_text(const std::filesystem::path& path) {
     const files::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return std::unexpected(system_error(errno));
+    if (file.get() < 0) return std::unexpected(Error::of_errno(errno));
     return read_all(file.get());
 }
 

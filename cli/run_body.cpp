@@ -15,19 +15,15 @@ namespace {
 
 using files::FileDescriptor;
 
-Error last_os_error() {
-    return Error::of(std::error_code(errno, std::generic_category()));
-}
-
 std::expected<void, Error> file_chunks(const std::filesystem::path& path, const Sink& sink) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return std::unexpected(last_os_error());
+    if (file.get() < 0) return std::unexpected(Error::of_errno(errno));
     std::string buffer(chunk_size, '\0');
     while (true) {
         const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
         if (got < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(last_os_error());
+            return std::unexpected(Error::of_errno(errno));
         }
         if (got == 0) return {};
         if (auto taken = sink(std::string_view(buffer.data(), static_cast<std::size_t>(got))); !taken)

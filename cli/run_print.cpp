@@ -10,11 +10,6 @@
 namespace tavelin::main::run_print {
 namespace {
 
-std::expected<void, Error> written(std::expected<void, std::error_code> result) {
-    if (!result) return std::unexpected(Error::of(result.error()));
-    return {};
-}
-
 // Raw bytes keep a final line end of their own; anything else gets one.
 std::expected<void, Error> write_raw(std::string_view bytes, Output& out) {
     if (auto body = written(out.write(bytes)); !body) return body;

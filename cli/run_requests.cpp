@@ -33,11 +33,6 @@ http::TransportOptions default_options(const cli_command::Run& args) {
     return options;
 }
 
-std::expected<void, Error> written(std::expected<void, std::error_code> result) {
-    if (!result) return std::unexpected(Error::of(result.error()));
-    return {};
-}
-
 // Standard output is flushed after each response, so that it interleaves with the lines on
 // standard error as they happened, and a closed reader ends the run at the response it missed.
 std::expected<void, Error> print_response(const http::Response& response, const cli_command::Run& args,
