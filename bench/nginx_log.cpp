@@ -24,7 +24,8 @@ std::expected<void, std::string> check_log(const std::filesystem::path& log, std
     // arrive a moment after the client is done; the deadline only guards against a hang.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::vector<std::string> lines = read_lines(log);
-    while (lines.size() < from + static_cast<std::size_t>(expected) && std::chrono::steady_clock::now() < deadline) {
+    while (lines.size() < from + static_cast<std::size_t>(expected) &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         lines = read_lines(log);
     }

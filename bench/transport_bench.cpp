@@ -31,12 +31,12 @@
 #include <fmt/core.h>
 #include <asio/awaitable.hpp>
 
+#include "bench/nginx_log.hpp"
 #include "core/cancel/cancel_token.hpp"
 #include "core/http/records.hpp"
 #include "core/http/transport.hpp"
 #include "http-curl/curl_transport.hpp"
 #include "runtime/runtime.hpp"
-#include "bench/nginx_log.hpp"
 #include "tests/support/servers.hpp"
 
 namespace {

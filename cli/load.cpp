@@ -64,7 +64,8 @@ std::expected<std::vector<std::size_t>, Error> select(const httpfile::HttpFile& 
 std::expected<LoadedFile, Error> load(const fs::path& file, const std::optional<std::string>& name,
                                       const std::optional<std::string>& env) {
     auto text = read_text(file);
-    if (!text) return std::unexpected(std::move(text.error()).within(fmt::format("reading {}", file.string())));
+    if (!text)
+        return std::unexpected(std::move(text.error()).within(fmt::format("reading {}", file.string())));
 
     LoadedFile loaded;
     loaded.file = httpfile::HttpFile::from_text(std::move(*text));

@@ -28,7 +28,8 @@ struct LoadedFile {
     std::vector<std::size_t> selected;
 };
 
-std::expected<LoadedFile, Error> load(const std::filesystem::path& file, const std::optional<std::string>& name,
+std::expected<LoadedFile, Error> load(const std::filesystem::path& file,
+                                      const std::optional<std::string>& name,
                                       const std::optional<std::string>& env);
 
 }  // namespace tavelin::main

@@ -1,13 +1,17 @@
 #include "cli/output.hpp"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 namespace tavelin::main {
 
-Output::Output(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity) { buffer_.reserve(capacity_); }
+Output::Output(int fd, std::size_t capacity) : fd_(fd), capacity_(capacity) {
+    buffer_.reserve(capacity_);
+}
 
-Output::~Output() { (void)flush(); }
+Output::~Output() {
+    (void)flush();
+}
 
 std::expected<void, std::error_code> Output::write(std::string_view bytes) {
     if (buffer_.size() + bytes.size() <= capacity_) {

@@ -23,7 +23,8 @@ namespace tavelin::http_curl {
 class CurlTransport final : public http::Transport {
   public:
     // `blocking`: the blocking pool of the runtime the tasks run in.
-    explicit CurlTransport(runtime::Runtime::blocking_executor_type blocking) : blocking_(std::move(blocking)) {}
+    explicit CurlTransport(runtime::Runtime::blocking_executor_type blocking)
+        : blocking_(std::move(blocking)) {}
 
     asio::awaitable<std::expected<http::Response, http::TransportError>> execute(
         http::TransportRequest request, cancel::CancelToken token) override;

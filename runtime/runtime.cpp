@@ -4,8 +4,8 @@
 
 #include <pthread.h>
 #include <algorithm>
-#include <functional>
 #include <cassert>
+#include <functional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -105,10 +105,10 @@ std::expected<Runtime, RuntimeError> Runtime::build(RuntimeOptions options) {
                                                      : std::max(1U, std::thread::hardware_concurrency());
     core->blocking_count = std::max<std::size_t>(1, options.blocking_threads);
     core->thread_name = std::move(options.thread_name);
-    core->blocking.configure(core->blocking_count,
-                             [weak = std::weak_ptr<detail::Core>(core), before = options.before_thread_start] {
-                                 return start_blocking_thread(weak, before);
-                             });
+    core->blocking.configure(core->blocking_count, [weak = std::weak_ptr<detail::Core>(core),
+                                                    before = options.before_thread_start] {
+        return start_blocking_thread(weak, before);
+    });
 
     const auto refused = [&core](std::error_code cause) {
         core->workers.stop();

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache clang-format
   # fuzzing with libFuzzer
   clang-16 libclang-rt-16-dev
   # libraries

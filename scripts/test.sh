@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and runs every test twice: an optimised
 # build with warnings as errors, and a build under address+undefined sanitizers.
-# Finishes with a short libFuzzer run so that the harnesses keep building.
+# Checks formatting first; finishes with a short libFuzzer run so that the harnesses
+# keep building.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+
+echo "=== format: clang-format over every source"
+scripts/check-format.sh
 
 for preset in ci asan; do
   echo "=== $preset: configure, build, test"

@@ -18,7 +18,9 @@ struct CancelToken::State {
 
 CancelToken::CancelToken() : state_(std::make_shared<State>()) {}
 
-bool CancelToken::is_cancelled() const noexcept { return state_->cancelled.load(std::memory_order_seq_cst); }
+bool CancelToken::is_cancelled() const noexcept {
+    return state_->cancelled.load(std::memory_order_seq_cst);
+}
 
 void CancelToken::cancel() const {
     // The flag goes first: a registration that takes the lock after this sees it
@@ -62,7 +64,9 @@ CancelToken::Registration& CancelToken::Registration::operator=(Registration&& o
     return *this;
 }
 
-CancelToken::Registration::~Registration() { reset(); }
+CancelToken::Registration::~Registration() {
+    reset();
+}
 
 void CancelToken::Registration::reset() noexcept {
     if (const std::shared_ptr<State> state = state_.lock(); state && id_ != 0) {

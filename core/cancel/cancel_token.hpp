@@ -18,12 +18,12 @@ namespace tavelin::cancel {
 class CancelToken {
     struct State;
 
-public:
+  public:
     // Ends a registration: the wake-up is removed if it has not run yet. It never
     // waits for a wake-up that is running on another thread, so the wake-up must
     // own (not borrow) whatever it touches.
     class Registration {
-    public:
+      public:
         Registration() = default;
         Registration(Registration&& other) noexcept;
         Registration& operator=(Registration&& other) noexcept;
@@ -32,7 +32,7 @@ public:
         ~Registration();
         void reset() noexcept;
 
-    private:
+      private:
         friend class CancelToken;
         Registration(std::weak_ptr<State> state, std::uint64_t id) : state_(std::move(state)), id_(id) {}
         std::weak_ptr<State> state_;
@@ -53,9 +53,11 @@ public:
     // Number of registrations waiting; for tests of the bound.
     std::size_t waiter_count() const;
 
-    friend bool operator==(const CancelToken& a, const CancelToken& b) noexcept { return a.state_ == b.state_; }
+    friend bool operator==(const CancelToken& a, const CancelToken& b) noexcept {
+        return a.state_ == b.state_;
+    }
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

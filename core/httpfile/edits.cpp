@@ -14,7 +14,8 @@ std::string HttpFile::insert_request(std::optional<std::size_t> after, const Req
     return insert_request_text(after, block_text);
 }
 
-std::string HttpFile::insert_request_text(std::optional<std::size_t> after, std::string_view request_text) const {
+std::string HttpFile::insert_request_text(std::optional<std::size_t> after,
+                                          std::string_view request_text) const {
     const std::string le(line_ending());
     const Block* block = after ? request_block(*after) : nullptr;
     const std::size_t at = block ? block->span.end : text.size();

@@ -93,10 +93,18 @@ std::optional<NameValueView> scan_variable(std::string_view line) {
     return NameValueView{name, text::trim(rest.substr(equals + 1))};
 }
 
-std::optional<NameValue> header_line(std::string_view text) { return owned(scan_header(text)); }
-std::optional<NameValue> disabled_header_line(std::string_view line) { return owned(scan_disabled_header(line)); }
-std::optional<NameValue> directive_line(std::string_view line) { return owned(scan_directive(line)); }
-std::optional<NameValue> variable_line(std::string_view line) { return owned(scan_variable(line)); }
+std::optional<NameValue> header_line(std::string_view text) {
+    return owned(scan_header(text));
+}
+std::optional<NameValue> disabled_header_line(std::string_view line) {
+    return owned(scan_disabled_header(line));
+}
+std::optional<NameValue> directive_line(std::string_view line) {
+    return owned(scan_directive(line));
+}
+std::optional<NameValue> variable_line(std::string_view line) {
+    return owned(scan_variable(line));
+}
 
 std::optional<Duration> duration(std::string_view value) noexcept {
     const std::string_view trimmed = text::trim(value);

@@ -10,10 +10,12 @@ namespace tavelin::httpfile {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> named_methods = {"GET",    "POST",    "PUT",   "PATCH",  "DELETE",
-                                                           "HEAD",   "OPTIONS", "TRACE", "CONNECT"};
+constexpr std::array<std::string_view, 9> named_methods = {"GET",  "POST",    "PUT",   "PATCH",  "DELETE",
+                                                           "HEAD", "OPTIONS", "TRACE", "CONNECT"};
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
+bool is_separator(char c) {
+    return c == '/' || c == '\\';
+}
 
 // Components as a path library would see them: a root marker when the path
 // starts with a separator, a leading "." kept, later "." and empty ones dropped.
@@ -37,19 +39,32 @@ std::vector<std::string_view> path_components(std::string_view path) {
 
 std::string_view to_string(LineKind kind) noexcept {
     switch (kind) {
-        case LineKind::Separator: return "Separator";
-        case LineKind::Blank: return "Blank";
-        case LineKind::Comment: return "Comment";
-        case LineKind::Directive: return "Directive";
-        case LineKind::Variable: return "Variable";
-        case LineKind::RequestLine: return "RequestLine";
-        case LineKind::UrlContinuation: return "UrlContinuation";
-        case LineKind::Header: return "Header";
-        case LineKind::DisabledHeader: return "DisabledHeader";
-        case LineKind::Body: return "Body";
-        case LineKind::ResponseHandler: return "ResponseHandler";
-        case LineKind::ResponseRef: return "ResponseRef";
-        case LineKind::Unknown: return "Unknown";
+        case LineKind::Separator:
+            return "Separator";
+        case LineKind::Blank:
+            return "Blank";
+        case LineKind::Comment:
+            return "Comment";
+        case LineKind::Directive:
+            return "Directive";
+        case LineKind::Variable:
+            return "Variable";
+        case LineKind::RequestLine:
+            return "RequestLine";
+        case LineKind::UrlContinuation:
+            return "UrlContinuation";
+        case LineKind::Header:
+            return "Header";
+        case LineKind::DisabledHeader:
+            return "DisabledHeader";
+        case LineKind::Body:
+            return "Body";
+        case LineKind::ResponseHandler:
+            return "ResponseHandler";
+        case LineKind::ResponseRef:
+            return "ResponseRef";
+        case LineKind::Unknown:
+            return "Unknown";
     }
     return "Unknown";
 }
@@ -80,7 +95,9 @@ Header Header::new_(std::string_view name, std::string_view value) {
     return Header{std::string(name), std::string(value), false};
 }
 
-bool same_path(std::string_view a, std::string_view b) { return path_components(a) == path_components(b); }
+bool same_path(std::string_view a, std::string_view b) {
+    return path_components(a) == path_components(b);
+}
 
 std::optional<std::string> Part::content_type() const {
     for (const Header& h : headers) {

@@ -57,7 +57,7 @@ struct NameValue {
 };
 
 class Method {
-public:
+  public:
     enum class Kind : std::uint8_t { Get, Post, Put, Patch, Delete, Head, Options, Trace, Connect, Custom };
 
     Method() = default;
@@ -74,7 +74,7 @@ public:
 
     friend bool operator==(const Method&, const Method&) = default;
 
-private:
+  private:
     Kind kind_ = Kind::Get;
     std::string token_;  // only for Custom
 };
@@ -234,7 +234,7 @@ struct HttpFile {
 
     friend bool operator==(const HttpFile&, const HttpFile&) = default;
 
-private:
+  private:
     const Block* request_block(std::size_t n) const noexcept;
     std::uint64_t request_text_end(const Block& block) const noexcept;
 };

@@ -16,13 +16,16 @@ struct Classified {
     BlockState next;
 };
 
-bool starts_with_comment_marker(std::string_view text) { return lexer::comment_marker_length(text) != 0; }
+bool starts_with_comment_marker(std::string_view text) {
+    return lexer::comment_marker_length(text) != 0;
+}
 
 // Handler and reference lines are matched on the raw content: indentation defeats them.
 std::optional<Classified> handler_or_ref(std::string_view content) {
     if (content.starts_with("> {%")) {
         const bool closed = content.find("%}") != std::string_view::npos;
-        return Classified{LineKind::ResponseHandler, closed ? BlockState::AfterHandler : BlockState::HandlerScript};
+        return Classified{LineKind::ResponseHandler,
+                          closed ? BlockState::AfterHandler : BlockState::HandlerScript};
     }
     if (content.starts_with("> ")) return Classified{LineKind::ResponseHandler, BlockState::AfterHandler};
     if (content.starts_with("<> ")) return Classified{LineKind::ResponseRef, BlockState::AfterHandler};
@@ -95,7 +98,9 @@ void remark_trailing_lines(std::string_view text, std::vector<Line>& lines) {
     }
 }
 
-std::string_view without_line_ending(std::string_view text) { return text::line_content(text); }
+std::string_view without_line_ending(std::string_view text) {
+    return text::line_content(text);
+}
 
 // Calls `piece` for every ";"-separated piece after the first.
 template <typename Fn>
@@ -103,7 +108,8 @@ void for_each_parameter(std::string_view value, Fn&& piece) {
     std::size_t pos = value.find(';');
     while (pos != std::string_view::npos) {
         const std::size_t next = value.find(';', pos + 1);
-        piece(value.substr(pos + 1, next == std::string_view::npos ? std::string_view::npos : next - pos - 1));
+        piece(
+            value.substr(pos + 1, next == std::string_view::npos ? std::string_view::npos : next - pos - 1));
         pos = next;
     }
 }
@@ -276,7 +282,8 @@ Request assemble_request(std::string_view text, const std::vector<Line>& lines, 
         const std::string_view content = content_of(text, line.span);
         switch (line.kind) {
             case LineKind::Directive:
-                if (auto d = lexer::scan_directive(content)) apply_directive(request.directives, request.name, *d);
+                if (auto d = lexer::scan_directive(content))
+                    apply_directive(request.directives, request.name, *d);
                 break;
             case LineKind::RequestLine:
                 assemble_request_line(request, content);
@@ -285,7 +292,8 @@ Request assemble_request(std::string_view text, const std::vector<Line>& lines, 
                 request.url.append(text::trim(content));
                 break;
             case LineKind::Header:
-                if (auto h = lexer::scan_header(content)) request.headers.push_back(Header::new_(h->name, h->value));
+                if (auto h = lexer::scan_header(content))
+                    request.headers.push_back(Header::new_(h->name, h->value));
                 break;
             case LineKind::DisabledHeader:
                 if (auto h = lexer::scan_disabled_header(content)) {
@@ -304,7 +312,8 @@ Request assemble_request(std::string_view text, const std::vector<Line>& lines, 
 
 std::string_view content_of(std::string_view text, SourceSpan span) noexcept {
     std::string_view line = span.of(text);
-    if (span.start == 0 && line.starts_with(text::byte_order_mark)) line.remove_prefix(text::byte_order_mark.size());
+    if (span.start == 0 && line.starts_with(text::byte_order_mark))
+        line.remove_prefix(text::byte_order_mark.size());
     return text::line_content(line);
 }
 

@@ -9,7 +9,7 @@ namespace tavelin::httpfile {
 namespace {
 
 class BlockWriter {
-public:
+  public:
     BlockWriter(const HttpFile& file, std::string_view le) : file_(file), le_(le) {}
 
     void line(const Line& l) { piece(file_.line_text(l)); }
@@ -29,7 +29,7 @@ public:
     }
     std::string& out() { return out_; }
 
-private:
+  private:
     const HttpFile& file_;
     std::string_view le_;
     std::string out_;

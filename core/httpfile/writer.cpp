@@ -42,7 +42,9 @@ void append_directive(std::string& out, std::string_view name, std::string_view 
     out.append(le);
 }
 
-std::string path_text(std::string_view path) { return single_line(text::to_utf8_lossy(path)); }
+std::string path_text(std::string_view path) {
+    return single_line(text::to_utf8_lossy(path));
+}
 
 }  // namespace
 
@@ -55,7 +57,9 @@ std::string write_duration(Duration duration) {
     return fmt::format("{}{:03} ms", duration.secs, millis);
 }
 
-std::string title_line(std::string_view title) { return "### " + single_line(title); }
+std::string title_line(std::string_view title) {
+    return "### " + single_line(title);
+}
 
 std::string request_line(const Request& request) {
     std::string line(request.method.as_str());

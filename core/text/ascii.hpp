@@ -5,7 +5,9 @@
 
 namespace tavelin::text {
 
-constexpr char ascii_lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char ascii_lower(char c) noexcept {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Equal when of the same byte length and equal after folding 'A'..'Z' only.
 constexpr bool equals_ignore_ascii_case(std::string_view a, std::string_view b) noexcept {

@@ -39,11 +39,17 @@ std::string_view trim_end(std::string_view text) noexcept {
     return text.substr(0, end);
 }
 
-std::string_view trim(std::string_view text) noexcept { return trim_end(trim_start(text)); }
+std::string_view trim(std::string_view text) noexcept {
+    return trim_end(trim_start(text));
+}
 
-bool is_blank(std::string_view text) noexcept { return trim_start(text).empty(); }
+bool is_blank(std::string_view text) noexcept {
+    return trim_start(text).empty();
+}
 
-bool starts_with_white_space(std::string_view text) noexcept { return white_space_at(text, 0) != 0; }
+bool starts_with_white_space(std::string_view text) noexcept {
+    return white_space_at(text, 0) != 0;
+}
 
 std::vector<std::string_view> split_white_space(std::string_view text) {
     std::vector<std::string_view> words;

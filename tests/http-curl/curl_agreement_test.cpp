@@ -30,9 +30,9 @@
 #include "http-curl/handles.hpp"
 #include "http-curl/transfer.hpp"
 #include "tests/http-curl/transport_fixture.hpp"
-#include "tests/support/scoped_env.hpp"
 #include "tests/support/http_server.hpp"
 #include "tests/support/raw_server.hpp"
+#include "tests/support/scoped_env.hpp"
 #include "tests/support/servers.hpp"
 
 extern char** environ;
@@ -454,7 +454,8 @@ TEST_F(Agreement, AnEmptyHeaderArrivesFromBothAsTheSameLine) {
             connection.send("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
         }
     });
-    const http::TransportRequest request = make("GET", raw.url("/empty"), {{"X-Empty", ""}, {"X-After", "1"}});
+    const http::TransportRequest request =
+        make("GET", raw.url("/empty"), {{"X-Empty", ""}, {"X-After", "1"}});
     SCOPED_TRACE(import_::curl::to_command(request));
     const cancel::CancelToken token;
     const auto ours = transfer(request, token);
@@ -500,13 +501,14 @@ TEST_F(Agreement, ImportedCommandSendsWhatCurlSends) {
          ""},
         {"posix json option", R"(curl {U}/json --json '{"k": [1, 2]}' -u alice:secret)", ""},
         // curl's own header gives way to one the command sets, and a repeated option counts once.
-        {"posix user and own authorization", R"(curl {U}/auth -u user:pw -H 'Authorization: Bearer tok')", ""},
+        {"posix user and own authorization", R"(curl {U}/auth -u user:pw -H 'Authorization: Bearer tok')",
+         ""},
         {"posix own authorization before user", R"(curl {U}/auth -H 'authorization: Bearer tok' -u user:pw)",
          ""},
         {"posix user twice", R"(curl {U}/auth -u first:one -u second:two)", ""},
         {"posix user removed", R"(curl {U}/auth -H 'Authorization:' -u user:pw)", ""},
-        {"posix referer and own referer", R"(curl {U}/ref -e https://a.example/ -H 'Referer: https://b.example/')",
-         ""},
+        {"posix referer and own referer",
+         R"(curl {U}/ref -e https://a.example/ -H 'Referer: https://b.example/')", ""},
         {"posix binary file body",
          R"(curl {U}/bin -X PUT --data-binary @body.bin -H 'Content-Type: text/plain')", ""},
         {"posix multipart", R"(curl -X POST {U}/upload \

@@ -19,8 +19,8 @@
 #include "core/http/records.hpp"
 #include "http-curl/curl_transport.hpp"
 #include "runtime/runtime.hpp"
-#include "tests/support/scoped_env.hpp"
 #include "tests/support/raw_server.hpp"
+#include "tests/support/scoped_env.hpp"
 #include "tests/support/servers.hpp"
 
 namespace tavelin::http_curl {

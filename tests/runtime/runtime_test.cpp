@@ -14,15 +14,15 @@
 #include <pthread.h>
 #include <array>
 #include <atomic>
-#include <functional>
-#include <future>
-#include <vector>
 #include <cerrno>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace tavelin::runtime {
 namespace {
@@ -148,7 +148,8 @@ int blocking_calls(const Runtime& runtime, int count, const std::function<bool()
         return 0;
     };
     std::vector<std::future<BlockingResult<std::function<int()>>>> calls;
-    calls.push_back(asio::co_spawn(runtime.executor(), spawn_blocking(runtime, std::move(hold)), asio::use_future));
+    calls.push_back(
+        asio::co_spawn(runtime.executor(), spawn_blocking(runtime, std::move(hold)), asio::use_future));
     test::wait_until([&holding] { return holding.load(); });
     for (int i = 1; i <= count; ++i) {
         std::function<int()> call = [i] { return i; };

@@ -165,7 +165,8 @@ TEST(CurlImport, Headers) {
          request(Method::Kind::Get, "https://x",
                  {on("X-A", "1"), on("User-Agent", "two"), on("referer", "https://b")})},
         {"curl -H 'User-Agent: mine' -A theirs -u a:b -H 'Authorization: Bearer t' https://x",
-         request(Method::Kind::Get, "https://x", {on("User-Agent", "mine"), on("Authorization", "Bearer t")})},
+         request(Method::Kind::Get, "https://x",
+                 {on("User-Agent", "mine"), on("Authorization", "Bearer t")})},
         {"curl -A agent -u a:b -e https://r -H 'user-agent:' -H 'Authorization:' https://x",
          request(Method::Kind::Get, "https://x", {on("Referer", "https://r")})},
     };
@@ -276,7 +277,8 @@ TEST(CurlImport, UserCredentialsAreSentAsCurlSendsThem) {
         ASSERT_TRUE(imported.has_value()) << imported.error().message();
         ASSERT_EQ(imported->headers.size(), 1U);
         EXPECT_EQ(imported->headers[0], on("Authorization", std::string(c.header)));
-        EXPECT_EQ(http::encode_basic_credentials(imported->headers[0].value), "Basic " + text::base64_encode(c.pair));
+        EXPECT_EQ(http::encode_basic_credentials(imported->headers[0].value),
+                  "Basic " + text::base64_encode(c.pair));
     }
 }
 
