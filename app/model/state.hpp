@@ -96,6 +96,8 @@ struct AppState {
     // Tabs of that file whose index is at least `from` move by `delta`, not below 0.
     void shift_tab_indices(const std::filesystem::path& path, std::uint64_t from, std::int64_t delta);
 
+    friend bool operator==(const AppState&, const AppState&) = default;
+
   private:
     const AppCollection* tab_collection(const Tab& tab) const;
 };

@@ -3,12 +3,32 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
+#include <type_traits>
+#include <variant>
+
 #include "app/model/action.hpp"
 #include "app/model/effect.hpp"
 #include "app/model/settings.hpp"
+#include "app/model/state.hpp"
 
 namespace tavelin::app {
 namespace {
+
+// A defaulted operator== that cannot be built is deleted without a word; this makes
+// that a build failure for every alternative.
+template <class... Ts>
+constexpr bool every_alternative_comparable(std::type_identity<std::variant<Ts...>>) {
+    return (std::equality_comparable<Ts> && ...);
+}
+static_assert(every_alternative_comparable(std::type_identity<Action>{}));
+static_assert(every_alternative_comparable(std::type_identity<Effect>{}));
+static_assert(every_alternative_comparable(std::type_identity<Dialog>{}));
+static_assert(std::equality_comparable<FileOp>);
+static_assert(std::equality_comparable<Tab>);
+static_assert(std::equality_comparable<AppState>);
+static_assert(std::equality_comparable<AppCollection>);
+static_assert(std::equality_comparable<EnvEditor>);
 
 TEST(Variants, IndexIsTheNumber) {
     struct Case {
