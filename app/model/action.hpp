@@ -100,7 +100,7 @@ struct OpenRequest {
     friend bool operator==(const OpenRequest&, const OpenRequest&) = default;
 };
 
-// 8
+// 8. Request-file text carries the request's credentials: shown redacted.
 struct NewTabFromHttp {
     std::string text;
     static constexpr std::string_view debug_name = "NewTabFromHttp";
@@ -119,7 +119,7 @@ struct SetMethod {
     friend bool operator==(const SetMethod&, const SetMethod&) = default;
 };
 
-// 10
+// 10. The URL field also takes a pasted curl command, "-u user:password" and all.
 struct UrlEdited {
     TabId tab = 0;
     std::string text;
@@ -163,7 +163,7 @@ struct AuthEdited {
     friend bool operator==(const AuthEdited&, const AuthEdited&) = default;
 };
 
-// 15
+// 15. Request-file text, shown redacted.
 struct SourceEdited {
     TabId tab = 0;
     std::string text;
@@ -237,7 +237,7 @@ struct Cancel {
     friend bool operator==(const Cancel&, const Cancel&) = default;
 };
 
-// 24
+// 24. Dropped unless `seq` is the tab's current send.
 struct ResponseReceived {
     TabId tab = 0;
     std::uint64_t seq = 0;
@@ -335,7 +335,8 @@ struct EnvironmentsLoaded {
     friend bool operator==(const EnvironmentsLoaded&, const EnvironmentsLoaded&) = default;
 };
 
-// 37
+// 37. The file's new text, none when it cannot be read. The private environments
+// file and folder settings files hold secrets: their text is never shown.
 struct FileChangedOnDisk {
     std::filesystem::path path;
     std::optional<std::string> text;
@@ -364,7 +365,7 @@ struct Save {
     friend bool operator==(const Save&, const Save&) = default;
 };
 
-// 40
+// 40. `existing`: the chosen file's current text, none when it could not be read.
 struct SaveAs {
     TabId tab = 0;
     std::filesystem::path path;
@@ -372,8 +373,10 @@ struct SaveAs {
     static constexpr std::string_view debug_name = "SaveAs";
     static constexpr auto debug_fields() {
         using namespace describe;
-        return std::tuple{named("tab", &SaveAs::tab), named("path", &SaveAs::path),
-                          named("existing", &SaveAs::existing, Style::RequestText)};
+        return std::tuple{
+            named("tab", &SaveAs::tab), named("path", &SaveAs::path),
+            named(
+                "existing", &SaveAs::existing, +[](const SaveAs& a) { return style_of_file(a.path); })};
     }
     friend bool operator==(const SaveAs&, const SaveAs&) = default;
 };

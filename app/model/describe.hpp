@@ -3,7 +3,8 @@
 // The field lists from which the debug text of actions, effects and the records
 // they carry is written (debug_text.hpp). A record lists its name and its fields,
 // in declaration order, once, inside itself; one writer turns every list into text,
-// so no record has a printer of its own.
+// so no record of the model has a printer of its own (the core's records, which
+// carry no list, are written field by field in debug_text.cpp).
 //
 //   struct RenameTab {
 //       TabId tab = 0;
@@ -73,7 +74,7 @@ concept Described = requires {
 }  // namespace tavelin::app::describe
 
 // One macro argument per field, in declaration order. The expansion walks the list
-// with __VA_OPT__; the EXPAND levels allow up to 256 fields.
+// with __VA_OPT__; the EXPAND levels allow 40 fields, far more than any record has.
 #define TAVELIN_DESCRIBE_PARENS ()
 #define TAVELIN_DESCRIBE_EXPAND(...) \
     TAVELIN_DESCRIBE_EXPAND3(TAVELIN_DESCRIBE_EXPAND3(TAVELIN_DESCRIBE_EXPAND3(__VA_ARGS__)))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 #include "app/model/describe.hpp"
@@ -13,6 +14,7 @@
 #include "core/import/curl/import.hpp"
 #include "core/import/curl/words.hpp"
 #include "core/text/ascii.hpp"
+#include "core/text/whitespace.hpp"
 
 namespace tavelin::app {
 
@@ -73,11 +75,8 @@ bool is_one_of(std::string_view word, std::span<const std::string_view> options)
 std::string header_argument(std::string_view word) {
     const std::size_t colon = word.find(':');
     if (colon == std::string_view::npos) return url(word);
-    const std::string_view name = text::strip_quotes(word.substr(0, colon));
-    std::string_view trimmed = name;
-    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.remove_suffix(1);
-    while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t')) trimmed.remove_prefix(1);
-    if (!is_credential_header(trimmed)) return url(word);
+    const std::string_view name = text::trim(word.substr(0, colon));
+    if (!is_credential_header(name)) return url(word);
     return std::string(word.substr(0, colon + 1)) + " " + std::string(marker);
 }
 

@@ -175,6 +175,15 @@ TEST(DebugText, KeepsSecretsOut) {
                                                   "GET https://ada:s3cret@api.test\r\nAuthorization: Bearer "
                                                   "s3cret\r\n# Cookie: sid=s3cret\r\nAccept: */*\r\n"})),
                      R"(SourceEdited(1, "GET https://ada:<redacted>@api.test\r\nAuthorization: <redacted>\r\n# Cookie: <redacted>\r\nAccept: */*\r\n"))"},
+                    {"saving into an existing request file",
+                     debug_text(
+                         Action(
+                             action::SaveAs{1, p("/srv/a.http"),
+                                            "GET http://x\nAuthorization: Bearer s3cret\n"})),
+                     R"(SaveAs { tab: 1, path: "/srv/a.http", existing: Some("GET http://x\nAuthorization: <redacted>\n") })"},
+                    {"restored history text",
+                     debug_text(Action(action::NewTabFromHttp{"GET http://x\nCookie: sid=s3cret\n"})),
+                     R"(NewTabFromHttp("GET http://x\nCookie: <redacted>\n"))"},
                     {"response: Set-Cookie, URL password, body by size",
                      debug_text(Action(action::ResponseReceived{1, 2, response_with_cookie()})),
                      R"(ResponseReceived { tab: 1, seq: 2, result: Ok(Response { status: 200, reason: "OK", http_version: "HTTP/1.1", headers: [("Set-Cookie", <redacted>), ("Content-Type", "text/plain")], body: InMemory(<5242880 bytes>), timings: Timings { dns: 0ns, connect: 0ns, tls: 0ns, ttfb: 0ns, total: 0ns }, size: 5242880, effective_url: "https://ada:<redacted>@api.test/" }) })"},
