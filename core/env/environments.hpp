@@ -58,6 +58,8 @@ struct EnvError {
     // Always begins with the path: "{path}: {io text}", "{path}: {description} at
     // line L column C", "{path}: expected an object of environments".
     std::string message() const;
+    // The same text, under the name the other error kinds use.
+    std::string display() const { return message(); }
 
     friend bool operator==(const EnvError&, const EnvError&) = default;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/files/path_compare.hpp"
 #include "core/httpfile/parser.hpp"
 #include "core/text/ascii.hpp"
 
@@ -12,28 +13,6 @@ namespace {
 
 constexpr std::array<std::string_view, 9> named_methods = {"GET",  "POST",    "PUT",   "PATCH",  "DELETE",
                                                            "HEAD", "OPTIONS", "TRACE", "CONNECT"};
-
-bool is_separator(char c) {
-    return c == '/' || c == '\\';
-}
-
-// Components as a path library would see them: a root marker when the path
-// starts with a separator, a leading "." kept, later "." and empty ones dropped.
-std::vector<std::string_view> path_components(std::string_view path) {
-    std::vector<std::string_view> out;
-    if (!path.empty() && is_separator(path.front())) out.emplace_back("/");
-    std::size_t pos = 0;
-    while (pos < path.size()) {
-        while (pos < path.size() && is_separator(path[pos])) ++pos;
-        const std::size_t start = pos;
-        while (pos < path.size() && !is_separator(path[pos])) ++pos;
-        const std::string_view component = path.substr(start, pos - start);
-        if (component.empty()) continue;
-        if (component == "." && !(start == 0 && out.empty())) continue;
-        out.push_back(component);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -96,7 +75,7 @@ Header Header::new_(std::string_view name, std::string_view value) {
 }
 
 bool same_path(std::string_view a, std::string_view b) {
-    return path_components(a) == path_components(b);
+    return files::same_path(a, b);
 }
 
 std::optional<std::string> Part::content_type() const {

@@ -99,9 +99,8 @@ struct Directives {
     friend bool operator==(const Directives&, const Directives&) = default;
 };
 
-// File-system paths as written in a request. They compare by components: '/' and
-// '\\' both separate, and repeated or trailing separators and "." components
-// (other than a leading one) do not count.
+// File-system paths as written in a request, compared as files::same_path does:
+// by components, '/' and '\\' both separating.
 bool same_path(std::string_view a, std::string_view b);
 
 namespace part_body {
