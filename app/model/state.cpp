@@ -83,10 +83,7 @@ std::filesystem::path AppState::tab_base_dir(const Tab& tab) const {
         if (auto parent = files::parent(tab.origin->file)) return std::move(*parent);
     }
     if (const AppCollection* current = current_collection()) return current->root;
-    std::error_code ec;
-    std::filesystem::path cwd = std::filesystem::current_path(ec);
-    if (ec) return {};
-    return cwd;
+    return surroundings ? surroundings->current_dir() : std::filesystem::path{};
 }
 
 std::optional<folder::InheritedAuth> AppState::tab_inherited_auth(const Tab& tab) const {

@@ -19,6 +19,7 @@
 #include "app/model/dialog.hpp"
 #include "app/model/history_entry.hpp"
 #include "app/model/settings.hpp"
+#include "app/model/surroundings.hpp"
 #include "app/model/tab.hpp"
 #include "app/model/tool_windows.hpp"
 #include "core/cookies/jar.hpp"
@@ -56,6 +57,8 @@ struct AppState {
     Windows windows;
     bool focus_url = false;       // the URL field takes the focus on the next frame
     bool quit_confirmed = false;  // the next window close is not intercepted
+    // Clocks, current folder and dynamic variables; tests put fixed ones here.
+    std::shared_ptr<Surroundings> surroundings = system_surroundings();
 
     const Tab* find_tab(TabId id) const;
     Tab* find_tab(TabId id);

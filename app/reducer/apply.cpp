@@ -1,0 +1,17 @@
+#include "app/reducer/apply.hpp"
+
+#include <utility>
+#include <variant>
+
+// One header per feature; together they declare a `handle` for every kind of action, so a
+// kind without one does not compile.
+#include "app/reducer/pending.hpp"
+
+namespace tavelin::app::action {
+
+reducer::Effects apply(AppState& state, Action&& action) {
+    return std::visit([&state](auto&& kind) { return reducer::handle(state, std::move(kind)); },
+                      std::move(action));
+}
+
+}  // namespace tavelin::app::action
