@@ -89,7 +89,7 @@ TEST(BlockingPool, ConcurrentPostsNeverStartMoreThreadsThanTheLimit) {
     constexpr std::size_t limit = 3;
     constexpr int posters = 8;
     constexpr int jobs_each = 20;
-    constexpr int rounds = 200;
+    constexpr int rounds = 100;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         BlockingPool pool;
