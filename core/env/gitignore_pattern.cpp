@@ -1,6 +1,7 @@
 #include "core/env/gitignore_pattern.hpp"
 
 #include <cstddef>
+#include <unordered_map>
 
 namespace tavelin::env {
 namespace {
@@ -44,7 +45,18 @@ class WildMatch {
   public:
     WildMatch(std::string_view pattern, std::string_view text) : pattern_(pattern), text_(text) {}
 
-    Wild run(std::size_t p, std::size_t t) const {
+    // Each place in the pattern and the text is tried once: a line of many "**/" would
+    // otherwise try every way of spreading the path's folders over them.
+    Wild run(std::size_t p, std::size_t t) {
+        const std::size_t key = p * (text_.size() + 1) + t;
+        if (const auto known = tried_.find(key); known != tried_.end()) return known->second;
+        const Wild result = run_uncached(p, t);
+        tried_.emplace(key, result);
+        return result;
+    }
+
+  private:
+    Wild run_uncached(std::size_t p, std::size_t t) {
         const std::size_t start = p;
         for (; p < pattern_.size(); ++p, ++t) {
             unsigned char pc = at_pattern(p);
@@ -95,7 +107,6 @@ class WildMatch {
         return t == text_.size() ? Wild::Match : Wild::NoMatch;
     }
 
-  private:
     static constexpr std::size_t npos = std::string_view::npos;
 
     struct Star {
@@ -122,7 +133,7 @@ class WildMatch {
     }
 
     // A star followed by more pattern at p: try each place in the text where the rest may start.
-    Wild after_star(std::size_t p, std::size_t t, bool across_slashes) const {
+    Wild after_star(std::size_t p, std::size_t t, bool across_slashes) {
         while (t < text_.size()) {
             if (!is_glob_special(at_pattern(p))) {
                 // A literal next: skip ahead to where it occurs, within this component
@@ -196,6 +207,7 @@ class WildMatch {
 
     std::string_view pattern_;
     std::string_view text_;
+    std::unordered_map<std::size_t, Wild> tried_;  // by p * (text size + 1) + t
 };
 
 bool wildmatch(std::string_view pattern, std::string_view text) {

@@ -209,6 +209,22 @@ TEST_F(GitignoreFolders, WhereGitReleasesDifferTheFileIsNotCalledIgnored) {
     EXPECT_TRUE(private_file_ignored(folder("repo/web/w1/x")));
 }
 
+// Each "**/" may stand for any number of the folders on the way, so trying every way of
+// spreading them would take longer than anyone waits; the check takes time in proportion.
+TEST_F(GitignoreFolders, ALineOfManyDoubleStarsIsReadInReasonableTime) {
+    folder("repo/.git");
+    std::string stars;
+    std::string deep = "repo";
+    for (int i = 0; i < 40; ++i) {
+        stars += "**/";
+        deep += "/a";
+    }
+    write("repo/.gitignore", stars + "x\n");
+    EXPECT_FALSE(private_file_ignored(folder(deep)));
+    write("repo/.gitignore", stars + "a/http-client.private.env.json\n");
+    EXPECT_TRUE(private_file_ignored(folder(deep)));
+}
+
 // --- agreement with git ------------------------------------------------------------------
 
 // The git program on the PATH; the tests need it as they need a compiler.
