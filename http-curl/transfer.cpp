@@ -147,10 +147,7 @@ class Transfer {
 
 Result Transfer::run() {
     global_init();
-    if (const auto scheme = url_scheme(request_.url); scheme && !is_allowed_scheme(*scheme)) {
-        return std::unexpected(http::TransportError{
-            te::InvalidUrl{fmt::format("scheme `{}` is not allowed, only http and https", *scheme)}});
-    }
+    if (auto refused = refused_scheme(request_.url)) return std::unexpected(std::move(*refused));
     // libcurl's HEAD sends no body and reads none. As a custom request with a body it would
     // wait for the response body that a HEAD never gets.
     if (request_.method == "HEAD") request_.body = http::transport_body::None{};
@@ -351,6 +348,13 @@ std::optional<std::string_view> url_scheme(std::string_view url) noexcept {
     }
     if (end + 1 < url.size() && url[end] == ':' && url[end + 1] == '/') return url.substr(0, end);
     return std::nullopt;
+}
+
+std::optional<http::TransportError> refused_scheme(std::string_view url) {
+    const auto scheme = url_scheme(url);
+    if (!scheme || is_allowed_scheme(*scheme)) return std::nullopt;
+    return http::TransportError{
+        te::InvalidUrl{fmt::format("scheme `{}` is not allowed, only http and https", *scheme)}};
 }
 
 std::expected<http::Response, http::TransportError> transfer(http::TransportRequest request,

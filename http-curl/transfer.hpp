@@ -26,4 +26,9 @@ std::expected<http::Response, http::TransportError> transfer(http::TransportRequ
 // libcurl would guess one.
 std::optional<std::string_view> url_scheme(std::string_view url) noexcept;
 
+// The error that transfer() gives, before anything is sent, for a URL whose scheme is
+// neither http nor https; nothing for any other URL. Whatever shows a request as a command
+// refuses the same URLs.
+std::optional<http::TransportError> refused_scheme(std::string_view url);
+
 }  // namespace tavelin::http_curl

@@ -276,6 +276,14 @@ TEST_F(Agreement, ExportedCommandSendsWhatTheTransportSends) {
                           {{"X-Custom", "one two"}, {"X-Quote", "it's \"quoted\""}, {"X-Empty", ""}})});
     cases.push_back({"url with brackets", make("GET", echo_.url("/list?a[]=1&b={x}"))});
     cases.push_back({"head", make("HEAD", echo_.url("/head"))});
+    {
+        // The transport drops a HEAD's body. Given one, curl would wait for a response body
+        // that a HEAD never gets; the time limit ends that wait.
+        http::TransportRequest head =
+            make("HEAD", echo_.url("/head"), {{"Content-Type", "text/plain"}}, tb::Bytes{"not sent"});
+        head.options.timeout = Duration{.secs = 20, .nanos = 0};
+        cases.push_back({"head with a body", std::move(head)});
+    }
     cases.push_back({"delete", make("DELETE", echo_.url("/items/7"), {{"X-Reason", "done"}})});
     cases.push_back({"options", make("OPTIONS", echo_.url("/"))});
     cases.push_back({"post json", make("POST", echo_.url("/json"), {{"Content-Type", "application/json"}},
