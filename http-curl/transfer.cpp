@@ -19,6 +19,7 @@
 #include "http-curl/errors.hpp"
 #include "http-curl/form.hpp"
 #include "http-curl/handles.hpp"
+#include "http-curl/limits.hpp"
 #include "platform/input_file.hpp"
 
 namespace tavelin::http_curl {
@@ -56,6 +57,8 @@ class Options {
 
     explicit operator bool() const noexcept { return code_ == CURLE_OK; }
     CURLcode code() const noexcept { return code_; }
+    // Set when a failure of ours has a message of its own rather than libcurl's words.
+    const std::optional<http::TransportError>& error() const noexcept { return error_; }
 
     template <class T>
     void set(CURLoption option, T value) {
@@ -69,6 +72,11 @@ class Options {
     void text(CURLoption option, std::string_view value, std::string_view what) {
         if (code_ != CURLE_OK) return;
         if (has_nul(value)) return fail(fmt::format("the {} holds a NUL byte", what));
+        if (value.size() > max_option_text) {
+            code_ = CURLE_BAD_FUNCTION_ARGUMENT;
+            error_ = http::TransportError{te::Other{option_too_long(what)}};
+            return;
+        }
         const std::string copy(value);  // libcurl copies it too
         set(option, copy.c_str());
     }
@@ -96,6 +104,7 @@ class Options {
     CURL* easy_;
     std::array<char, CURL_ERROR_SIZE>& buffer_;
     CURLcode code_ = CURLE_OK;
+    std::optional<http::TransportError> error_;
 };
 
 long http_version_option(const std::optional<std::string>& version) {
@@ -135,6 +144,9 @@ class Transfer {
     http::TransportError curl_failure(CURLcode code) const {
         return map_error(code, error_buffer_.data(), token_, handler_.io_error());
     }
+    http::TransportError options_failure(const Options& options) const {
+        return options.error() ? *options.error() : curl_failure(options.code());
+    }
 
     http::TransportRequest request_;
     const cancel::CancelToken& token_;
@@ -154,6 +166,9 @@ Result Transfer::run() {
     // libcurl's HEAD sends no body and reads none. As a custom request with a body it would
     // wait for the response body that a HEAD never gets.
     if (request_.method == "HEAD") request_.body = http::transport_body::None{};
+    if (std::optional<http::TransportError> too_long = check_request_head(request_)) {
+        return std::unexpected(std::move(*too_long));
+    }
 
     easy_ = EasyHandle::create();
     if (!easy_) return std::unexpected(curl_failure(CURLE_FAILED_INIT));
@@ -185,7 +200,7 @@ Step Transfer::configure() {
     options.set(CURLOPT_NOPROGRESS, 0L);
     // Transfers run on many threads; libcurl must not use signals for its time-outs.
     options.set(CURLOPT_NOSIGNAL, 1L);
-    if (!options) return std::unexpected(curl_failure(options.code()));
+    if (!options) return std::unexpected(options_failure(options));
 
     if (Step body = set_body(options); !body) return body;
 
@@ -228,7 +243,7 @@ Step Transfer::configure() {
         },
         o.proxy);
     options.set(CURLOPT_HTTP_VERSION, http_version_option(o.http_version));
-    if (!options) return std::unexpected(curl_failure(options.code()));
+    if (!options) return std::unexpected(options_failure(options));
     return {};
 }
 
@@ -242,7 +257,7 @@ Step Transfer::set_body(Options& options) {
                 options.set(CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
                 options.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.bytes.size()));
                 options.set(CURLOPT_COPYPOSTFIELDS, bytes.bytes.data());
-                if (!options) return std::unexpected(curl_failure(options.code()));
+                if (!options) return std::unexpected(options_failure(options));
                 return {};
             },
             [&](const http::transport_body::File& file) -> Step {
@@ -256,7 +271,7 @@ Step Transfer::set_body(Options& options) {
                 options.set(CURLOPT_POST, 1L);
                 options.set(CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
                 options.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
-                if (!options) return std::unexpected(curl_failure(options.code()));
+                if (!options) return std::unexpected(options_failure(options));
                 return {};
             },
             [&](const http::transport_body::Multipart& multipart) -> Step {
@@ -267,7 +282,7 @@ Step Transfer::set_body(Options& options) {
                     }
                 }
                 options.apply(form_.attach(easy));
-                if (!options) return std::unexpected(curl_failure(options.code()));
+                if (!options) return std::unexpected(options_failure(options));
                 return {};
             },
         },
