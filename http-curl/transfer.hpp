@@ -12,10 +12,10 @@
 
 namespace tavelin::http_curl {
 
-// Sends `request` with libcurl's easy interface and blocks until the transfer ends. The
-// handler polls `token` (the caller's own clone), so a cancel stops the transfer at
-// libcurl's next progress call. Only http and https are spoken, for the request and for
-// every redirect.
+// Sends `request` with libcurl's easy interface and blocks until the transfer ends, its
+// redirects followed one request at a time (http-curl/redirect.hpp). The handler polls `token`
+// (the caller's own clone), so a cancel stops the transfer at libcurl's next progress call.
+// Only http and https are spoken, for the request and for every redirect.
 //
 // Threading: any thread that may block (a blocking-pool thread), never one that drives
 // async tasks. Several transfers may run at once on different threads.
