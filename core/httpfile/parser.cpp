@@ -329,7 +329,7 @@ Block block_of(std::string_view text, std::vector<Line> lines) {
     }
     remark_trailing_lines(text, lines);
     block.lines = std::move(lines);
-    if (has_request_line) block.request = assemble_request(text, block.lines, block.span);
+    if (has_request_line) block.request.emplace(assemble_request(text, block.lines, block.span));
     return block;
 }
 

@@ -162,8 +162,10 @@ TEST(InputLimit, ManyEmptyBlocksParseInASmallMultipleOfTheirSize) {
     EXPECT_EQ(large.run.status, 1);
     EXPECT_EQ(large.run.out, "");
     EXPECT_EQ(large.run.err, "error: separators.http has no requests\n");
+#if !defined(__SANITIZE_ADDRESS__)  // its allocator pads and holds back every allocation
     const long grown_kib = large.max_rss_kib - small.max_rss_kib;
     EXPECT_LT(grown_kib, 32 * static_cast<long>(size / 1024)) << "grew by " << grown_kib << " KiB";
+#endif
 }
 
 TEST(InputLimit, APipeIsReadLikeAFile) {
