@@ -64,6 +64,7 @@ std::expected<std::optional<FolderSettings>, FolderError> FolderSettings::load(c
                 return std::nullopt;
             case ReadFailure::DanglingLink:  // a link says a file was meant to be there
             case ReadFailure::Unreadable:
+            case ReadFailure::TooLarge:
                 return std::unexpected(folder_error::Unreadable{std::move(path), text.error().code});
             case ReadFailure::Folder:
             case ReadFailure::NotRegularFile:
