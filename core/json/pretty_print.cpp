@@ -1,0 +1,385 @@
+// Pretty printing of body text. The value reader cannot serve here: it turns numbers
+// into 64-bit integers or doubles, so 123456789012345678901234567890 would be shown as
+// 1.2345678901234568e29 and -0 as 0, and it refuses 1E400 as out of range, while a
+// body must be shown with the numbers it was sent with. So the text is read here by
+// the same strict grammar as `parse` into a light tree whose numbers and literals are
+// spans of the text, and the tree is written in the layout of `write_pretty`.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/json/json.hpp"
+#include "core/json/member_index.hpp"
+#include "core/json/string_out.hpp"
+
+namespace tavelin::json {
+namespace {
+
+bool is_space(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool is_digit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
+unsigned byte_at(std::string_view text, std::size_t i) noexcept {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0x100U;
+}
+
+// The length of the well-formed UTF-8 sequence at `i` (no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0.
+std::size_t utf8_length(std::string_view text, std::size_t i) noexcept {
+    const unsigned lead = byte_at(text, i);
+    auto in = [&](std::size_t at, unsigned low, unsigned high) {
+        const unsigned b = byte_at(text, i + at);
+        return b >= low && b <= high;
+    };
+    if (lead >= 0xC2U && lead <= 0xDFU) return in(1, 0x80U, 0xBFU) ? 2 : 0;
+    if (lead >= 0xE0U && lead <= 0xEFU) {
+        const unsigned low = lead == 0xE0U ? 0xA0U : 0x80U;
+        const unsigned high = lead == 0xEDU ? 0x9FU : 0xBFU;
+        return in(1, low, high) && in(2, 0x80U, 0xBFU) ? 3 : 0;
+    }
+    if (lead >= 0xF0U && lead <= 0xF4U) {
+        const unsigned low = lead == 0xF0U ? 0x90U : 0x80U;
+        const unsigned high = lead == 0xF4U ? 0x8FU : 0xBFU;
+        return in(1, low, high) && in(2, 0x80U, 0xBFU) && in(3, 0x80U, 0xBFU) ? 4 : 0;
+    }
+    return 0;
+}
+
+std::optional<std::uint32_t> hex4(std::string_view text, std::size_t i) noexcept {
+    if (i + 4 > text.size()) return std::nullopt;
+    std::uint32_t value = 0;
+    for (std::size_t k = i; k < i + 4; ++k) {
+        const char c = text[k];
+        const std::uint32_t digit = is_digit(c)            ? static_cast<std::uint32_t>(c - '0')
+                                    : c >= 'a' && c <= 'f' ? static_cast<std::uint32_t>(c - 'a' + 10)
+                                    : c >= 'A' && c <= 'F' ? static_cast<std::uint32_t>(c - 'A' + 10)
+                                                           : 16U;
+        if (digit == 16U) return std::nullopt;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+    auto put = [&](std::uint32_t b) { out += static_cast<char>(b); };
+    if (cp < 0x80U) {
+        put(cp);
+    } else if (cp < 0x800U) {
+        put(0xC0U | (cp >> 6U));
+        put(0x80U | (cp & 0x3FU));
+    } else if (cp < 0x10000U) {
+        put(0xE0U | (cp >> 12U));
+        put(0x80U | ((cp >> 6U) & 0x3FU));
+        put(0x80U | (cp & 0x3FU));
+    } else {
+        put(0xF0U | (cp >> 18U));
+        put(0x80U | ((cp >> 12U) & 0x3FU));
+        put(0x80U | ((cp >> 6U) & 0x3FU));
+        put(0x80U | (cp & 0x3FU));
+    }
+}
+
+// The string token whose opening quotation mark is at `pos`: one past its closing
+// quotation mark, or nothing when it is not a valid string. With `decoded`, its
+// characters are appended there.
+std::optional<std::size_t> scan_string(std::string_view text, std::size_t pos, std::string* decoded) {
+    std::size_t i = pos + 1;
+    while (i < text.size()) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"') return i + 1;
+        if (byte < 0x20U) return std::nullopt;
+        if (byte >= 0x80U) {
+            const std::size_t length = utf8_length(text, i);
+            if (length == 0) return std::nullopt;
+            if (decoded != nullptr) decoded->append(text, i, length);
+            i += length;
+            continue;
+        }
+        if (c != '\\') {
+            if (decoded != nullptr) *decoded += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.size()) return std::nullopt;
+        const char escape = text[i + 1];
+        if (escape == 'u') {
+            auto cp = hex4(text, i + 2);
+            if (!cp || (*cp >= 0xDC00U && *cp <= 0xDFFFU)) return std::nullopt;
+            i += 6;
+            if (*cp >= 0xD800U && *cp <= 0xDBFFU) {
+                // A high surrogate stands only before a low one.
+                if (text.substr(i, 2) != "\\u") return std::nullopt;
+                const auto low = hex4(text, i + 2);
+                if (!low || *low < 0xDC00U || *low > 0xDFFFU) return std::nullopt;
+                cp = 0x10000U + ((*cp - 0xD800U) << 10U) + (*low - 0xDC00U);
+                i += 6;
+            }
+            if (decoded != nullptr) append_utf8(*decoded, *cp);
+            continue;
+        }
+        char plain = '\0';
+        switch (escape) {
+            case '"':
+            case '\\':
+            case '/':
+                plain = escape;
+                break;
+            case 'b':
+                plain = '\b';
+                break;
+            case 'f':
+                plain = '\f';
+                break;
+            case 'n':
+                plain = '\n';
+                break;
+            case 'r':
+                plain = '\r';
+                break;
+            case 't':
+                plain = '\t';
+                break;
+            default:
+                return std::nullopt;
+        }
+        if (decoded != nullptr) *decoded += plain;
+        i += 2;
+    }
+    return std::nullopt;
+}
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, of any magnitude.
+std::optional<std::size_t> scan_number(std::string_view text, std::size_t pos) {
+    const std::size_t n = text.size();
+    auto digits = [&](std::size_t i) {
+        while (i < n && is_digit(text[i])) ++i;
+        return i;
+    };
+    std::size_t i = pos;
+    if (text[i] == '-') ++i;
+    if (i < n && text[i] == '0') {
+        ++i;
+    } else if (i < n && is_digit(text[i])) {
+        i = digits(i);
+    } else {
+        return std::nullopt;
+    }
+    if (i < n && text[i] == '.') {
+        if (i + 1 >= n || !is_digit(text[i + 1])) return std::nullopt;
+        i = digits(i + 1);
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        if (i >= n || !is_digit(text[i])) return std::nullopt;
+        i = digits(i);
+    }
+    return i;
+}
+
+std::optional<std::size_t> scan_literal(std::string_view text, std::size_t pos) {
+    for (const std::string_view word : {"true", "false", "null"}) {
+        if (text.substr(pos, word.size()) == word) return pos + word.size();
+    }
+    return std::nullopt;
+}
+
+enum class Kind : std::uint8_t { Token, String, Array, Object };
+
+struct Node {
+    Kind kind = Kind::Token;
+    // A number or literal as written; a string token with its quotation marks.
+    std::string_view source;
+    // The elements, or the values of the members in member order.
+    std::vector<std::size_t> children;
+    // An object's keys, decoded, beside `children`.
+    std::vector<std::string> keys;
+};
+
+class Reader {
+  public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    // The whole text as one value; false when it is not JSON or nests too deep.
+    bool read() {
+        Due due = Due::Value;
+        while (true) {
+            skip_spaces();
+            switch (due) {
+                case Due::Value:
+                    if (!value(due)) return false;
+                    break;
+                case Due::Key:
+                    if (!key()) return false;
+                    due = Due::Value;
+                    break;
+                case Due::Separator: {
+                    if (open_.empty()) return pos_ == text_.size();
+                    if (pos_ >= text_.size()) return false;
+                    const bool object = nodes_[open_.back().node].kind == Kind::Object;
+                    const char c = text_[pos_++];
+                    if (c == ',') {
+                        due = object ? Due::Key : Due::Value;
+                    } else if (c == (object ? '}' : ']')) {
+                        open_.pop_back();
+                    } else {
+                        return false;
+                    }
+                    break;
+                }
+            }
+        }
+    }
+
+    // The first node is the whole value.
+    const std::vector<Node>& nodes() const { return nodes_; }
+
+  private:
+    enum class Due { Value, Key, Separator };
+
+    struct Open {
+        std::size_t node = 0;
+        detail::MemberIndex index;
+    };
+
+    void skip_spaces() {
+        while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+    }
+
+    // One value at pos_: a scalar whole, a container its opening bracket (and its
+    // closing one when it is empty).
+    bool value(Due& due) {
+        if (pos_ >= text_.size()) return false;
+        const char c = text_[pos_];
+        if (c == '{' || c == '[') {
+            if (open_.size() >= default_max_depth) return false;
+            const bool object = c == '{';
+            const std::size_t node = attach(object ? Kind::Object : Kind::Array, text_.substr(pos_, 1));
+            ++pos_;
+            skip_spaces();
+            if (pos_ < text_.size() && text_[pos_] == (object ? '}' : ']')) {
+                ++pos_;
+                due = Due::Separator;
+                return true;
+            }
+            open_.push_back(Open{node, {}});
+            due = object ? Due::Key : Due::Value;
+            return true;
+        }
+        const std::optional<std::size_t> end = c == '"'                  ? scan_string(text_, pos_, nullptr)
+                                               : c == '-' || is_digit(c) ? scan_number(text_, pos_)
+                                                                         : scan_literal(text_, pos_);
+        if (!end) return false;
+        attach(c == '"' ? Kind::String : Kind::Token, text_.substr(pos_, *end - pos_));
+        pos_ = *end;
+        due = Due::Separator;
+        return true;
+    }
+
+    // A member's key and its colon; the member's place is kept for the value that follows.
+    bool key() {
+        if (pos_ >= text_.size() || text_[pos_] != '"') return false;
+        std::string name;
+        const std::optional<std::size_t> end = scan_string(text_, pos_, &name);
+        if (!end) return false;
+        pos_ = *end;
+        skip_spaces();
+        if (pos_ >= text_.size() || text_[pos_] != ':') return false;
+        ++pos_;
+        Node& object = nodes_[open_.back().node];
+        const std::size_t count = object.keys.size();
+        slot_ = open_.back().index.find_or_add(
+            name, count, [&](std::size_t i) -> const std::string& { return object.keys[i]; });
+        if (slot_ == count) {
+            object.keys.push_back(std::move(name));
+            object.children.push_back(0);
+        }
+        return true;
+    }
+
+    // A new node, placed in the innermost open container: appended to an array, or as
+    // the value of the member whose key came last (a repeated key's value replaced).
+    std::size_t attach(Kind kind, std::string_view source) {
+        const std::size_t node = nodes_.size();
+        nodes_.push_back(Node{kind, source, {}, {}});
+        if (!open_.empty()) {
+            Node& parent = nodes_[open_.back().node];
+            if (parent.kind == Kind::Array) {
+                parent.children.push_back(node);
+            } else {
+                parent.children[slot_] = node;
+            }
+        }
+        return node;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::vector<Node> nodes_;
+    std::vector<Open> open_;
+    std::size_t slot_ = 0;
+};
+
+void write_node(std::string& out, const std::vector<Node>& nodes, std::size_t at, int indent,
+                std::string& scratch) {
+    const Node& node = nodes[at];
+    switch (node.kind) {
+        case Kind::Token:
+            out += node.source;
+            return;
+        case Kind::String: {
+            const std::string_view inner = node.source.substr(1, node.source.size() - 2);
+            if (inner.find('\\') == std::string_view::npos) {
+                detail::write_string(out, inner);
+                return;
+            }
+            scratch.clear();
+            scan_string(node.source, 0, &scratch);
+            detail::write_string(out, scratch);
+            return;
+        }
+        case Kind::Array:
+        case Kind::Object: {
+            const bool object = node.kind == Kind::Object;
+            if (node.children.empty()) {
+                out += object ? "{}" : "[]";
+                return;
+            }
+            out += object ? '{' : '[';
+            for (std::size_t i = 0; i < node.children.size(); ++i) {
+                if (i > 0) out += ',';
+                detail::write_newline(out, indent + 1);
+                if (object) {
+                    detail::write_string(out, node.keys[i]);
+                    out += ": ";
+                }
+                write_node(out, nodes, node.children[i], indent + 1, scratch);
+            }
+            detail::write_newline(out, indent);
+            out += object ? '}' : ']';
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> pretty_print(std::string_view text) {
+    Reader reader(text);
+    if (!reader.read()) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    std::string scratch;
+    write_node(out, reader.nodes(), 0, 0, scratch);
+    return out;
+}
+
+}  // namespace tavelin::json
