@@ -5,6 +5,8 @@
 //    found by a search through the members before them.
 // 2. Loading an environments file of 200,000 variables (one environment) from disk, the step
 //    that comes before anything is sent.
+// 3. Importing a Postman environment export of 200,000 values, which reads the export and
+//    writes the environments file.
 //
 // Each has a half-size run beside it, so that the ratio shows the cost grows with the input
 // and not faster.
@@ -26,6 +28,7 @@
 #include "cli/run_print.hpp"
 #include "core/env/environments.hpp"
 #include "core/env/file_names.hpp"
+#include "core/import/postman/import.hpp"
 
 namespace {
 
@@ -139,5 +142,31 @@ void BM_LoadEnvironments(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(folder.path() / env::public_file_name));
 }
 BENCHMARK(BM_LoadEnvironments)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+
+// {"name":"dev","values":[{"key":"var000000","value":"value-000000","enabled":true},...]}
+std::string postman_export(std::size_t values) {
+    std::string text = R"({"name":"dev","values":[)";
+    for (std::size_t i = 0; i < values; ++i) {
+        if (i > 0) text += ',';
+        text += fmt::format(R"({{"key":"var{:06}","value":"value-{:06}","enabled":true}})", i, i);
+    }
+    text += "]}";
+    return text;
+}
+
+void BM_ImportPostmanEnvironment(benchmark::State& state) {
+    const std::string exports[] = {postman_export(static_cast<std::size_t>(state.range(0)))};
+    constexpr std::string_view collection = R"({"info":{"name":"c"},"item":[]})";
+    for (auto _ : state) {
+        const auto imported = import_::postman::import_(collection, exports);
+        if (!imported || !imported->public_env) {
+            state.SkipWithError("the export did not import");
+            return;
+        }
+        benchmark::DoNotOptimize(imported->public_env->data());
+    }
+    state.counters["export_bytes"] = static_cast<double>(exports[0].size());
+}
+BENCHMARK(BM_ImportPostmanEnvironment)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
