@@ -66,9 +66,9 @@ const std::map<std::string, std::string>& bodies() {
         {"spilled-line", noise(spilled_size, '\n')},
         {"spilled-json", "{\"s\":\"" + std::string(spilled_size, 'x') + "\"}"},
         {"in-memory-3mib", noise(3 * 1024 * 1024, 'x')},
-        {"numbers",
-         R"({"zero":0,"id":123456789012345678901234567890,"amount":0.1234567890123456789,"huge":1E400,)"
-         R"("list":[18446744073709551616,-0.0,1.0e-5,1e3],"zero":-0})"},
+        {"numbers", R"({"zero":0,"id":123456789012345678901234567890,"amount":0.1234567890123456789,)"
+                    R"("list":[18446744073709551616,-0.0,1.0e-5,1e3],"zero":-0})"},
+        {"out-of-range", "[1E400,-1e400]"},
         {"spilled-numbers",
          "{\"pad\":\"" + std::string(spilled_size, 'x') + "\",\"id\":-123456789012345678901234567890}"},
         {"spilled-8mib", noise(8 * 1024 * 1024, 'x')},
@@ -211,13 +211,12 @@ TEST_F(RunTest, PrettyWritesEveryNumberAsTheBodySpellsIt) {
         std::string out;  // with --pretty --body-only
     };
     const std::vector<Case> cases = {
-        // An ID past 64 bits, more digits than a double holds, a negative zero, a number past
-        // the largest double, and other spellings of the same values: none may change.
+        // An ID past 64 bits, more digits than a double holds, a negative zero, and other
+        // spellings of the same values: none may change.
         {"numbers", R"({
   "zero": -0,
   "id": 123456789012345678901234567890,
   "amount": 0.1234567890123456789,
-  "huge": 1E400,
   "list": [
     18446744073709551616,
     -0.0,
@@ -226,6 +225,8 @@ TEST_F(RunTest, PrettyWritesEveryNumberAsTheBodySpellsIt) {
   ]
 }
 )"},
+        // Past the largest double: still JSON, printed as it stands.
+        {"out-of-range", "[\n  1E400,\n  -1e400\n]\n"},
         {"spilled-numbers", "{\n  \"pad\": \"" + std::string(spilled_size, 'x') +
                                 "\",\n  \"id\": -123456789012345678901234567890\n}\n"},
     };
