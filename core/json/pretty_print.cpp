@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +93,17 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 std::optional<std::size_t> scan_string(std::string_view text, std::size_t pos, std::string* decoded) {
     std::size_t i = pos + 1;
     while (i < text.size()) {
+        // Plain ASCII, the bulk of most strings, is taken in runs.
+        std::size_t run_end = i;
+        while (run_end < text.size()) {
+            const auto byte = static_cast<unsigned char>(text[run_end]);
+            if (byte < 0x20U || byte >= 0x80U || byte == '"' || byte == '\\') break;
+            ++run_end;
+        }
+        if (decoded != nullptr) decoded->append(text, i, run_end - i);
+        i = run_end;
+        if (i >= text.size()) break;
+
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"') return i + 1;
@@ -103,11 +115,7 @@ std::optional<std::size_t> scan_string(std::string_view text, std::size_t pos, s
             i += length;
             continue;
         }
-        if (c != '\\') {
-            if (decoded != nullptr) *decoded += c;
-            ++i;
-            continue;
-        }
+        // What is left is a backslash.
         if (i + 1 >= text.size()) return std::nullopt;
         const char escape = text[i + 1];
         if (escape == 'u') {
@@ -194,14 +202,21 @@ std::optional<std::size_t> scan_literal(std::string_view text, std::size_t pos) 
 
 enum class Kind : std::uint8_t { Token, String, Array, Object };
 
-struct Node {
-    Kind kind = Kind::Token;
+// A value of the tree: a scalar as its span of the text, a container as its place
+// among the containers. Kept small, and containers hold their values in place,
+// since the memory a large body needs is most of what printing it costs.
+struct Item {
     // A number or literal as written; a string token with its quotation marks.
     std::string_view source;
+    std::size_t container = 0;
+    Kind kind = Kind::Token;
+};
+
+struct Container {
     // The elements, or the values of the members in member order.
-    std::vector<std::size_t> children;
-    // An object's keys, decoded, beside `children`.
-    std::vector<std::string> keys;
+    std::vector<Item> items;
+    // An object's keys, decoded, beside `items`.
+    std::vector<std::string_view> keys;
 };
 
 class Reader {
@@ -224,7 +239,7 @@ class Reader {
                 case Due::Separator: {
                     if (open_.empty()) return pos_ == text_.size();
                     if (pos_ >= text_.size()) return false;
-                    const bool object = nodes_[open_.back().node].kind == Kind::Object;
+                    const bool object = open_.back().object;
                     const char c = text_[pos_++];
                     if (c == ',') {
                         due = object ? Due::Key : Due::Value;
@@ -239,14 +254,15 @@ class Reader {
         }
     }
 
-    // The first node is the whole value.
-    const std::vector<Node>& nodes() const { return nodes_; }
+    const Item& root() const { return root_; }
+    const std::vector<Container>& containers() const { return containers_; }
 
   private:
     enum class Due { Value, Key, Separator };
 
     struct Open {
-        std::size_t node = 0;
+        std::size_t container = 0;
+        bool object = false;
         detail::MemberIndex index;
     };
 
@@ -262,7 +278,9 @@ class Reader {
         if (c == '{' || c == '[') {
             if (open_.size() >= default_max_depth) return false;
             const bool object = c == '{';
-            const std::size_t node = attach(object ? Kind::Object : Kind::Array, text_.substr(pos_, 1));
+            const std::size_t container = containers_.size();
+            containers_.emplace_back();
+            attach(Item{{}, container, object ? Kind::Object : Kind::Array});
             ++pos_;
             skip_spaces();
             if (pos_ < text_.size() && text_[pos_] == (object ? '}' : ']')) {
@@ -270,7 +288,7 @@ class Reader {
                 due = Due::Separator;
                 return true;
             }
-            open_.push_back(Open{node, {}});
+            open_.push_back(Open{container, object, {}});
             due = object ? Due::Key : Due::Value;
             return true;
         }
@@ -278,7 +296,7 @@ class Reader {
                                                : c == '-' || is_digit(c) ? scan_number(text_, pos_)
                                                                          : scan_literal(text_, pos_);
         if (!end) return false;
-        attach(c == '"' ? Kind::String : Kind::Token, text_.substr(pos_, *end - pos_));
+        attach(Item{text_.substr(pos_, *end - pos_), 0, c == '"' ? Kind::String : Kind::Token});
         pos_ = *end;
         due = Due::Separator;
         return true;
@@ -287,81 +305,89 @@ class Reader {
     // A member's key and its colon; the member's place is kept for the value that follows.
     bool key() {
         if (pos_ >= text_.size() || text_[pos_] != '"') return false;
-        std::string name;
-        const std::optional<std::size_t> end = scan_string(text_, pos_, &name);
+        const std::optional<std::size_t> end = scan_string(text_, pos_, nullptr);
         if (!end) return false;
+        std::string_view name = text_.substr(pos_ + 1, *end - pos_ - 2);
+        if (name.find('\\') != std::string_view::npos) {
+            // Escapes are the exception: only such keys are decoded and stored apart.
+            std::string& decoded = decoded_keys_.emplace_back();
+            scan_string(text_, pos_, &decoded);
+            name = decoded;
+        }
         pos_ = *end;
         skip_spaces();
         if (pos_ >= text_.size() || text_[pos_] != ':') return false;
         ++pos_;
-        Node& object = nodes_[open_.back().node];
+        Open& open = open_.back();
+        Container& object = containers_[open.container];
         const std::size_t count = object.keys.size();
-        slot_ = open_.back().index.find_or_add(
-            name, count, [&](std::size_t i) -> const std::string& { return object.keys[i]; });
+        slot_ = open.index.find_or_add(name, count, [&](std::size_t i) { return object.keys[i]; });
         if (slot_ == count) {
-            object.keys.push_back(std::move(name));
-            object.children.push_back(0);
+            object.keys.push_back(name);
+            object.items.emplace_back();
         }
         return true;
     }
 
-    // A new node, placed in the innermost open container: appended to an array, or as
-    // the value of the member whose key came last (a repeated key's value replaced).
-    std::size_t attach(Kind kind, std::string_view source) {
-        const std::size_t node = nodes_.size();
-        nodes_.push_back(Node{kind, source, {}, {}});
-        if (!open_.empty()) {
-            Node& parent = nodes_[open_.back().node];
-            if (parent.kind == Kind::Array) {
-                parent.children.push_back(node);
-            } else {
-                parent.children[slot_] = node;
-            }
+    // Places a value in the innermost open container: appended to an array, or as the
+    // value of the member whose key came last (a repeated key's value replaced).
+    void attach(const Item& item) {
+        if (open_.empty()) {
+            root_ = item;
+            return;
         }
-        return node;
+        Container& parent = containers_[open_.back().container];
+        if (open_.back().object) {
+            parent.items[slot_] = item;
+        } else {
+            parent.items.push_back(item);
+        }
     }
 
     std::string_view text_;
     std::size_t pos_ = 0;
-    std::vector<Node> nodes_;
+    Item root_;
+    std::vector<Container> containers_;
+    // Stable places for decoded keys, which the containers point into.
+    std::deque<std::string> decoded_keys_;
     std::vector<Open> open_;
     std::size_t slot_ = 0;
 };
 
-void write_node(std::string& out, const std::vector<Node>& nodes, std::size_t at, int indent,
+void write_item(std::string& out, const std::vector<Container>& containers, const Item& item, int indent,
                 std::string& scratch) {
-    const Node& node = nodes[at];
-    switch (node.kind) {
+    switch (item.kind) {
         case Kind::Token:
-            out += node.source;
+            out += item.source;
             return;
         case Kind::String: {
-            const std::string_view inner = node.source.substr(1, node.source.size() - 2);
+            const std::string_view inner = item.source.substr(1, item.source.size() - 2);
             if (inner.find('\\') == std::string_view::npos) {
                 detail::write_string(out, inner);
                 return;
             }
             scratch.clear();
-            scan_string(node.source, 0, &scratch);
+            scan_string(item.source, 0, &scratch);
             detail::write_string(out, scratch);
             return;
         }
         case Kind::Array:
         case Kind::Object: {
-            const bool object = node.kind == Kind::Object;
-            if (node.children.empty()) {
+            const bool object = item.kind == Kind::Object;
+            const Container& container = containers[item.container];
+            if (container.items.empty()) {
                 out += object ? "{}" : "[]";
                 return;
             }
             out += object ? '{' : '[';
-            for (std::size_t i = 0; i < node.children.size(); ++i) {
+            for (std::size_t i = 0; i < container.items.size(); ++i) {
                 if (i > 0) out += ',';
                 detail::write_newline(out, indent + 1);
                 if (object) {
-                    detail::write_string(out, node.keys[i]);
+                    detail::write_string(out, container.keys[i]);
                     out += ": ";
                 }
-                write_node(out, nodes, node.children[i], indent + 1, scratch);
+                write_item(out, containers, container.items[i], indent + 1, scratch);
             }
             detail::write_newline(out, indent);
             out += object ? '}' : ']';
@@ -378,7 +404,7 @@ std::optional<std::string> pretty_print(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 2);
     std::string scratch;
-    write_node(out, reader.nodes(), 0, 0, scratch);
+    write_item(out, reader.containers(), reader.root(), 0, scratch);
     return out;
 }
 

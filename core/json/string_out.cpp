@@ -7,7 +7,14 @@ namespace tavelin::json::detail {
 void write_string(std::string& out, std::string_view s) {
     constexpr std::string_view hex = "0123456789abcdef";
     out += '"';
-    for (const char c : s) {
+    // Runs of characters written as they are go out in one piece.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20U && c != '"' && c != '\\') continue;
+        out.append(s, run, i - run);
+        run = i + 1;
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -30,18 +37,13 @@ void write_string(std::string& out, std::string_view s) {
             case '\r':
                 out += "\\r";
                 break;
-            default: {
-                const auto byte = static_cast<unsigned char>(c);
-                if (byte < 0x20U) {
-                    out += "\\u00";
-                    out += hex[byte >> 4U];
-                    out += hex[byte & 0x0FU];
-                } else {
-                    out += c;
-                }
-            }
+            default:
+                out += "\\u00";
+                out += hex[byte >> 4U];
+                out += hex[byte & 0x0FU];
         }
     }
+    out.append(s, run, s.size() - run);
     out += '"';
 }
 
