@@ -1,8 +1,9 @@
 // The JSON reader's cost on large inputs, as users meet it:
 //
 // 1. `run --pretty` of a 2.2 MB body that is one object of 50,000 members, against an array of
-//    the same size in bytes. Both must cost about the same: an object's members may not be
-//    found by a search through the members before them.
+//    the same size in bytes (the same keys and values, as 100,000 elements). Both must cost
+//    about the same: an object's members may not be found by a search through the members
+//    before them.
 // 2. Loading an environments file of 200,000 variables (one environment) from disk, the step
 //    that comes before anything is sent.
 // 3. Importing a Postman environment export of 200,000 values, which reads the export and
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -35,6 +37,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tavelin;
 
+// glibc hands large freed blocks back to the system and faults them in again, page by page,
+// on the next call, by thresholds it moves as it goes; which side of them one body's
+// allocations happen to fall on would decide these figures. Freed memory is kept, so that
+// the work itself is what is measured.
+[[maybe_unused]] const bool freed_memory_kept = [] {
+    return mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
+}();
+
 // One member: `"member-00042":"value of member 00042 ..."`, 44 bytes with its comma.
 std::string member_key(std::size_t i) {
     return fmt::format("member-{:05}", i);
@@ -54,12 +64,13 @@ std::string object_body(std::size_t members) {
     return body;
 }
 
-// ["member-00000 value ...",...]: as many bytes as the object, one string per member.
+// ["member-00000","value ...",...]: the object's tokens, keys and values alike as elements,
+// in as many bytes.
 std::string array_body(std::size_t members) {
     std::string body = "[";
     for (std::size_t i = 0; i < members; ++i) {
         if (i > 0) body += ',';
-        body += fmt::format(R"("{} : {}")", member_key(i), member_value(i));
+        body += fmt::format(R"("{}","{}")", member_key(i), member_value(i));
     }
     body += ']';
     return body;

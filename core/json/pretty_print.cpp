@@ -200,23 +200,32 @@ std::optional<std::size_t> scan_literal(std::string_view text, std::size_t pos) 
     return std::nullopt;
 }
 
-enum class Kind : std::uint8_t { Token, String, Array, Object };
+// A token is written as it stands: a number, a literal, or a string without escapes,
+// which is already in the written form. A string with escapes is decoded and escaped
+// again in the writer's way ("\u00e9" becomes "é", "\/" becomes "/").
+enum class Kind : std::uint8_t { Token, EscapedString, Array, Object };
 
 // A value of the tree: a scalar as its span of the text, a container as its place
 // among the containers. Kept small, and containers hold their values in place,
 // since the memory a large body needs is most of what printing it costs.
 struct Item {
-    // A number or literal as written; a string token with its quotation marks.
+    // The token as written, a string's with its quotation marks.
     std::string_view source;
     std::size_t container = 0;
     Kind kind = Kind::Token;
 };
 
+struct Key {
+    // Decoded: the text between the quotation marks unless it holds escapes.
+    std::string_view name;
+    bool escaped = false;
+};
+
 struct Container {
     // The elements, or the values of the members in member order.
     std::vector<Item> items;
-    // An object's keys, decoded, beside `items`.
-    std::vector<std::string_view> keys;
+    // An object's keys, beside `items`.
+    std::vector<Key> keys;
 };
 
 class Reader {
@@ -296,7 +305,9 @@ class Reader {
                                                : c == '-' || is_digit(c) ? scan_number(text_, pos_)
                                                                          : scan_literal(text_, pos_);
         if (!end) return false;
-        attach(Item{text_.substr(pos_, *end - pos_), 0, c == '"' ? Kind::String : Kind::Token});
+        const std::string_view token = text_.substr(pos_, *end - pos_);
+        const bool escaped = c == '"' && token.find('\\') != std::string_view::npos;
+        attach(Item{token, 0, escaped ? Kind::EscapedString : Kind::Token});
         pos_ = *end;
         due = Due::Separator;
         return true;
@@ -307,12 +318,12 @@ class Reader {
         if (pos_ >= text_.size() || text_[pos_] != '"') return false;
         const std::optional<std::size_t> end = scan_string(text_, pos_, nullptr);
         if (!end) return false;
-        std::string_view name = text_.substr(pos_ + 1, *end - pos_ - 2);
-        if (name.find('\\') != std::string_view::npos) {
+        Key name{text_.substr(pos_ + 1, *end - pos_ - 2)};
+        if (name.name.find('\\') != std::string_view::npos) {
             // Escapes are the exception: only such keys are decoded and stored apart.
             std::string& decoded = decoded_keys_.emplace_back();
             scan_string(text_, pos_, &decoded);
-            name = decoded;
+            name = Key{decoded, true};
         }
         pos_ = *end;
         skip_spaces();
@@ -321,7 +332,7 @@ class Reader {
         Open& open = open_.back();
         Container& object = containers_[open.container];
         const std::size_t count = object.keys.size();
-        slot_ = open.index.find_or_add(name, count, [&](std::size_t i) { return object.keys[i]; });
+        slot_ = open.index.find_or_add(name.name, count, [&](std::size_t i) { return object.keys[i].name; });
         if (slot_ == count) {
             object.keys.push_back(name);
             object.items.emplace_back();
@@ -360,12 +371,7 @@ void write_item(std::string& out, const std::vector<Container>& containers, cons
         case Kind::Token:
             out += item.source;
             return;
-        case Kind::String: {
-            const std::string_view inner = item.source.substr(1, item.source.size() - 2);
-            if (inner.find('\\') == std::string_view::npos) {
-                detail::write_string(out, inner);
-                return;
-            }
+        case Kind::EscapedString: {
             scratch.clear();
             scan_string(item.source, 0, &scratch);
             detail::write_string(out, scratch);
@@ -384,7 +390,14 @@ void write_item(std::string& out, const std::vector<Container>& containers, cons
                 if (i > 0) out += ',';
                 detail::write_newline(out, indent + 1);
                 if (object) {
-                    detail::write_string(out, container.keys[i]);
+                    const Key& key = container.keys[i];
+                    if (key.escaped) {
+                        detail::write_string(out, key.name);
+                    } else {
+                        out += '"';
+                        out += key.name;
+                        out += '"';
+                    }
                     out += ": ";
                 }
                 write_item(out, containers, container.items[i], indent + 1, scratch);
