@@ -216,7 +216,8 @@ struct Item {
 };
 
 struct Key {
-    // Decoded: the text between the quotation marks unless it holds escapes.
+    // The key decoded: the text between its quotation marks, or, when that holds
+    // escapes, a decoded copy.
     std::string_view name;
     bool escaped = false;
 };
