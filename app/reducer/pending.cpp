@@ -2,45 +2,6 @@
 
 namespace tavelin::app::reducer {
 
-Effects handle(AppState&, action::SetMethod&&) {
-    return {};
-}
-Effects handle(AppState&, action::UrlEdited&&) {
-    return {};
-}
-Effects handle(AppState&, action::ParamsEdited&&) {
-    return {};
-}
-Effects handle(AppState&, action::HeadersEdited&&) {
-    return {};
-}
-Effects handle(AppState&, action::BodyEdited&&) {
-    return {};
-}
-Effects handle(AppState&, action::AuthEdited&&) {
-    return {};
-}
-Effects handle(AppState&, action::SourceEdited&&) {
-    return {};
-}
-Effects handle(AppState&, action::SetRequestTab&&) {
-    return {};
-}
-Effects handle(AppState&, action::SetResponseTab&&) {
-    return {};
-}
-Effects handle(AppState&, action::SetBodyView&&) {
-    return {};
-}
-Effects handle(AppState&, action::SetNoRedirect&&) {
-    return {};
-}
-Effects handle(AppState&, action::PickBodyFile&&) {
-    return {};
-}
-Effects handle(AppState&, action::BodyFilePicked&&) {
-    return {};
-}
 Effects handle(AppState&, action::Send&&) {
     return {};
 }

@@ -7,19 +7,6 @@
 
 namespace tavelin::app::reducer {
 
-Effects handle(AppState& state, action::SetMethod&& action);
-Effects handle(AppState& state, action::UrlEdited&& action);
-Effects handle(AppState& state, action::ParamsEdited&& action);
-Effects handle(AppState& state, action::HeadersEdited&& action);
-Effects handle(AppState& state, action::BodyEdited&& action);
-Effects handle(AppState& state, action::AuthEdited&& action);
-Effects handle(AppState& state, action::SourceEdited&& action);
-Effects handle(AppState& state, action::SetRequestTab&& action);
-Effects handle(AppState& state, action::SetResponseTab&& action);
-Effects handle(AppState& state, action::SetBodyView&& action);
-Effects handle(AppState& state, action::SetNoRedirect&& action);
-Effects handle(AppState& state, action::PickBodyFile&& action);
-Effects handle(AppState& state, action::BodyFilePicked&& action);
 Effects handle(AppState& state, action::Send&& action);
 Effects handle(AppState& state, action::ResponseReceived&& action);
 Effects handle(AppState& state, action::BodyPrepared&& action);
