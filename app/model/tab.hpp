@@ -107,6 +107,13 @@ struct Tab {
     // ShowDialog with the "Rename request" prompt for this tab.
     Action rename_prompt() const;
 
+    // The Source text made from the request: the saved source's one request rewritten in
+    // place, so its comments and untouched lines stay as written; else the request
+    // written anew. The saved source itself does not change.
+    void rebuild_source();
+    // Back in step after a field edit: a Source edit that is still pending is dropped.
+    void reset_source();
+
     friend bool operator==(const Tab&, const Tab&) = default;
 };
 
