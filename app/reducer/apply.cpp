@@ -6,6 +6,7 @@
 // One header per feature; together they declare a `handle` for every kind of action, so a
 // kind without one does not compile.
 #include "app/reducer/pending.hpp"
+#include "app/reducer/search.hpp"
 
 namespace tavelin::app::action {
 

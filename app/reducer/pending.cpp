@@ -83,18 +83,6 @@ Effects handle(AppState&, action::BodyPrepared&&) {
 Effects handle(AppState&, action::SaveResponseBody&&) {
     return {};
 }
-Effects handle(AppState&, action::SearchOpen&&) {
-    return {};
-}
-Effects handle(AppState&, action::SearchQuery&&) {
-    return {};
-}
-Effects handle(AppState&, action::SearchStep&&) {
-    return {};
-}
-Effects handle(AppState&, action::ScrolledTo&&) {
-    return {};
-}
 Effects handle(AppState&, action::PickCollection&&) {
     return {};
 }
