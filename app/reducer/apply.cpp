@@ -7,6 +7,7 @@
 // kind without one does not compile.
 #include "app/reducer/pending.hpp"
 #include "app/reducer/search.hpp"
+#include "app/reducer/settings.hpp"
 
 namespace tavelin::app::action {
 

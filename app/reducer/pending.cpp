@@ -203,18 +203,6 @@ Effects handle(AppState&, action::ClearCookies&&) {
 Effects handle(AppState&, action::DeleteCookie&&) {
     return {};
 }
-Effects handle(AppState&, action::SettingsLoaded&&) {
-    return {};
-}
-Effects handle(AppState&, action::SettingsChanged&&) {
-    return {};
-}
-Effects handle(AppState&, action::PickCaFile&&) {
-    return {};
-}
-Effects handle(AppState&, action::CaFilePicked&&) {
-    return {};
-}
 Effects handle(AppState&, action::ShowDialog&&) {
     return {};
 }
