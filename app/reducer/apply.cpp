@@ -6,6 +6,8 @@
 // One header per feature; together they declare a `handle` for every kind of action, so a
 // kind without one does not compile.
 #include "app/reducer/pending.hpp"
+#include "app/reducer/search.hpp"
+#include "app/reducer/settings.hpp"
 #include "app/reducer/tab_editing.hpp"
 #include "app/reducer/tabs.hpp"
 #include "app/reducer/windows.hpp"

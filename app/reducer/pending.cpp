@@ -14,18 +14,6 @@ Effects handle(AppState&, action::BodyPrepared&&) {
 Effects handle(AppState&, action::SaveResponseBody&&) {
     return {};
 }
-Effects handle(AppState&, action::SearchOpen&&) {
-    return {};
-}
-Effects handle(AppState&, action::SearchQuery&&) {
-    return {};
-}
-Effects handle(AppState&, action::SearchStep&&) {
-    return {};
-}
-Effects handle(AppState&, action::ScrolledTo&&) {
-    return {};
-}
 Effects handle(AppState&, action::PickCollection&&) {
     return {};
 }
@@ -144,18 +132,6 @@ Effects handle(AppState&, action::ClearCookies&&) {
     return {};
 }
 Effects handle(AppState&, action::DeleteCookie&&) {
-    return {};
-}
-Effects handle(AppState&, action::SettingsLoaded&&) {
-    return {};
-}
-Effects handle(AppState&, action::SettingsChanged&&) {
-    return {};
-}
-Effects handle(AppState&, action::PickCaFile&&) {
-    return {};
-}
-Effects handle(AppState&, action::CaFilePicked&&) {
     return {};
 }
 

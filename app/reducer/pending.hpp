@@ -11,10 +11,6 @@ Effects handle(AppState& state, action::Send&& action);
 Effects handle(AppState& state, action::ResponseReceived&& action);
 Effects handle(AppState& state, action::BodyPrepared&& action);
 Effects handle(AppState& state, action::SaveResponseBody&& action);
-Effects handle(AppState& state, action::SearchOpen&& action);
-Effects handle(AppState& state, action::SearchQuery&& action);
-Effects handle(AppState& state, action::SearchStep&& action);
-Effects handle(AppState& state, action::ScrolledTo&& action);
 Effects handle(AppState& state, action::PickCollection&& action);
 Effects handle(AppState& state, action::OpenCollection&& action);
 Effects handle(AppState& state, action::CloseCollection&& action);
@@ -55,9 +51,5 @@ Effects handle(AppState& state, action::RestoreHistory&& action);
 Effects handle(AppState& state, action::ClearHistory&& action);
 Effects handle(AppState& state, action::ClearCookies&& action);
 Effects handle(AppState& state, action::DeleteCookie&& action);
-Effects handle(AppState& state, action::SettingsLoaded&& action);
-Effects handle(AppState& state, action::SettingsChanged&& action);
-Effects handle(AppState& state, action::PickCaFile&& action);
-Effects handle(AppState& state, action::CaFilePicked&& action);
 
 }  // namespace tavelin::app::reducer

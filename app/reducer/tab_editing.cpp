@@ -113,7 +113,10 @@ Effects handle(AppState& state, action::SetResponseTab&& action) {
 }
 
 Effects handle(AppState& state, action::SetBodyView&& action) {
-    if (Tab* tab = state.find_tab(action.tab)) tab->body_view = action.view;
+    if (Tab* tab = state.find_tab(action.tab)) {
+        tab->body_view = action.view;
+        tab->update_search();
+    }
     return {};
 }
 
