@@ -78,7 +78,7 @@ std::expected<LoadedFile, Error> load(const fs::path& file, const std::optional<
     if (ec) return std::unexpected(Error::of(ec));
 
     auto folder_auth = folder::find_folder_auth(start);
-    if (!folder_auth) return std::unexpected(Error::of(folder::message(folder_auth.error())));
+    if (!folder_auth) return std::unexpected(Error::of(folder_auth.error().message()));
     loaded.folder_auth = std::move(*folder_auth);
 
     auto environments = environments_above(start);

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const auto settings = folder::FolderSettings::parse(input, path);
     if (!settings) {
-        if (!folder::message(settings.error()).starts_with(path.native() + ": ")) {
+        if (!settings.error().message().starts_with(path.native() + ": ")) {
             fail("folder", "error does not name the file", input);
         }
         return 0;
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (settings->other.count("auth") != 0) fail("folder", "\"auth\" kept among the other members", input);
     const std::string written = settings->to_json();
     const auto again = folder::FolderSettings::parse(written, path);
-    if (!again) fail("folder", "written settings do not parse", input, folder::message(again.error()));
+    if (!again) fail("folder", "written settings do not parse", input, again.error().message());
     if (*again != expected_after_writing(*settings))
         fail("folder", "written settings parse differently", input, written);
     return 0;

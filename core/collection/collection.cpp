@@ -25,6 +25,13 @@ std::optional<std::string> last_name(const fs::path& path) {
     return last;
 }
 
+// Every read failure but invalid UTF-8 gives the system's text, a file over the
+// size limit included, as scan errors always have.
+std::string read_text(const files::ReadError& error) {
+    if (error.kind == files::ReadFailure::NotUtf8) return error.message();
+    return error.code.message();
+}
+
 }  // namespace
 
 const std::string& TreeNode::name() const {
@@ -35,13 +42,17 @@ const fs::path& TreeNode::path() const {
     return std::visit([](const auto& n) -> const fs::path& { return n.path; }, node);
 }
 
-std::string message(const ScanError& error) {
+const fs::path& ScanError::path() const noexcept {
+    return std::visit([](const auto& k) -> const fs::path& { return k.path; }, kind);
+}
+
+std::string ScanError::message() const {
     return std::visit(
         Overloaded{
             [](const scan_error::Io& e) { return files::with_path(e.path, e.code.message()); },
-            [](const scan_error::NotUtf8& e) { return files::with_path(e.path, "not valid UTF-8"); },
+            [](const scan_error::Read& e) { return files::with_path(e.path, read_text(e.source)); },
         },
-        error);
+        kind);
 }
 
 bool Collection::is_request_file(const fs::path& path) {

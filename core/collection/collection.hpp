@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/files/read_file.hpp"
 #include "core/folder/settings.hpp"
 #include "core/httpfile/model.hpp"
 
@@ -42,23 +43,30 @@ struct TreeNode {
 
 // Why a scan failed; every kind names the folder or file concerned first.
 namespace scan_error {
-// "{path}: {the system's description}": a folder could not be listed or a
-// request file could not be read.
+// "{path}: {the system's description}": a folder could not be listed.
 struct Io {
     std::filesystem::path path;
     std::error_code code;
     friend bool operator==(const Io&, const Io&) = default;
 };
-// "{path}: not valid UTF-8"
-struct NotUtf8 {
+// "{path}: {the system's description}", or "{path}: not valid UTF-8": a request
+// file could not be read.
+struct Read {
     std::filesystem::path path;
-    friend bool operator==(const NotUtf8&, const NotUtf8&) = default;
+    files::ReadError source;
+    friend bool operator==(const Read&, const Read&) = default;
 };
 }  // namespace scan_error
 
-using ScanError = std::variant<scan_error::Io, scan_error::NotUtf8>;
+struct ScanError {
+    std::variant<scan_error::Io, scan_error::Read> kind;
 
-std::string message(const ScanError& error);
+    // The folder or file concerned.
+    const std::filesystem::path& path() const noexcept;
+    std::string message() const;
+
+    friend bool operator==(const ScanError&, const ScanError&) = default;
+};
 
 struct Collection {
     std::filesystem::path root;  // exactly as passed to `scan`

@@ -44,7 +44,7 @@ class Walker {
     // The folder's node, or nothing when no request file lies anywhere below it.
     std::expected<std::optional<TreeNode>, ScanError> walk(const fs::path& dir) {
         if (auto settings = folder::FolderSettings::load(dir); !settings) {
-            out_.folder_errors.push_back(folder::message(settings.error()));
+            out_.folder_errors.push_back(settings.error().message());
         } else if (*settings) {
             out_.folders.insert_or_assign(dir, std::move(**settings));
         }
@@ -66,10 +66,8 @@ class Walker {
             auto text = files::read_text_file(entry.path);
             if (!text) {
                 if (skipped_file(text.error())) continue;
-                if (text.error().kind == files::ReadFailure::NotUtf8) {
-                    return std::unexpected(scan_error::NotUtf8{std::move(entry.path)});
-                }
-                return std::unexpected(scan_error::Io{std::move(entry.path), text.error().code});
+                return std::unexpected(
+                    ScanError{scan_error::Read{std::move(entry.path), std::move(text.error())}});
             }
             files.push_back(TreeNode{TreeNode::File{text::to_utf8_lossy(entry.name), entry.path}});
             out_.files.insert_or_assign(std::move(entry.path),
@@ -99,7 +97,7 @@ class Walker {
             std::string key = sort_key(name);
             entries.push_back(Entry{it->path(), std::move(name), std::move(key), status.type()});
         }
-        if (ec) return std::unexpected(scan_error::Io{dir, ec});
+        if (ec) return std::unexpected(ScanError{scan_error::Io{dir, ec}});
         std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
             if (a.key != b.key) return a.key < b.key;
             return a.name < b.name;

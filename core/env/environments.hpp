@@ -21,6 +21,7 @@
 
 #include <fmt/core.h>
 
+#include "core/files/read_file.hpp"
 #include "core/httpfile/model.hpp"
 #include "core/json/json.hpp"
 #include "core/template/context.hpp"
@@ -32,10 +33,10 @@ inline constexpr std::string_view shared_env_name = "$shared";
 
 namespace env_error {
 // The file exists but cannot be read as UTF-8 text.
-struct Io {
+struct Read {
     std::filesystem::path path;
-    std::string source;  // the operating system's text, or our own for invalid UTF-8
-    friend bool operator==(const Io&, const Io&) = default;
+    files::ReadError source;
+    friend bool operator==(const Read&, const Read&) = default;
 };
 // The text is not JSON.
 struct Json {
@@ -51,11 +52,11 @@ struct Shape {
 }  // namespace env_error
 
 struct EnvError {
-    std::variant<env_error::Io, env_error::Json, env_error::Shape> kind;
+    std::variant<env_error::Read, env_error::Json, env_error::Shape> kind;
 
     // The full path of the file: its folder joined with its name.
     const std::filesystem::path& path() const noexcept;
-    // Always begins with the path: "{path}: {io text}", "{path}: {description} at
+    // Always begins with the path: "{path}: {read error}", "{path}: {description} at
     // line L column C", "{path}: expected an object of environments".
     std::string message() const;
     // The same text, under the name the other error kinds use.

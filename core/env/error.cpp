@@ -13,9 +13,7 @@ std::string EnvError::message() const {
     return std::visit(
         [](const auto& k) -> std::string {
             using Kind = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<Kind, env_error::Io>) {
-                return files::with_path(k.path, k.source);
-            } else if constexpr (std::is_same_v<Kind, env_error::Json>) {
+            if constexpr (std::is_same_v<Kind, env_error::Read> || std::is_same_v<Kind, env_error::Json>) {
                 return files::with_path(k.path, k.source.message());
             } else {
                 return files::with_path(k.path, "expected an object of environments");

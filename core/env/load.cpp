@@ -27,7 +27,7 @@ std::expected<EnvFile, EnvError> EnvFile::load(const fs::path& folder, std::stri
     auto text = files::read_text_file(path);
     if (!text) {
         if (is_absent(text.error())) return EnvFile{};
-        return std::unexpected(EnvError{env_error::Io{std::move(path), text.error().message()}});
+        return std::unexpected(EnvError{env_error::Read{std::move(path), std::move(text.error())}});
     }
     if (text::is_blank(*text)) return EnvFile{};
     return parse(*text, path);

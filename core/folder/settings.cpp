@@ -32,23 +32,41 @@ std::expected<FolderAuthMode, FolderError> auth_mode_of(const json::Value& auth,
             }
         }
     }
-    return std::unexpected(folder_error::Shape{path});
+    return std::unexpected(FolderError{folder_error::Shape{path}});
+}
+
+// A folder where the file should be is "not a regular file" like a FIFO, and a
+// file over the size limit gives the system's text, as settings errors always have.
+std::string read_text(const files::ReadError& error) {
+    switch (error.kind) {
+        case files::ReadFailure::Folder:
+            return "not a regular file";
+        case files::ReadFailure::TooLarge:
+            return error.code.message();
+        case files::ReadFailure::Missing:
+        case files::ReadFailure::DanglingLink:
+        case files::ReadFailure::Unreadable:
+        case files::ReadFailure::NotRegularFile:
+        case files::ReadFailure::NotUtf8:
+            break;
+    }
+    return error.message();
 }
 
 }  // namespace
 
-std::string message(const FolderError& error) {
+const fs::path& FolderError::path() const noexcept {
+    return std::visit([](const auto& k) -> const fs::path& { return k.path; }, kind);
+}
+
+std::string FolderError::message() const {
     return std::visit(
         Overloaded{
             [](const folder_error::Json& e) { return files::with_path(e.path, e.source.message()); },
             [](const folder_error::Shape& e) { return files::with_path(e.path, "expected an object"); },
-            [](const folder_error::Unreadable& e) { return files::with_path(e.path, e.code.message()); },
-            [](const folder_error::NotRegularFile& e) {
-                return files::with_path(e.path, "not a regular file");
-            },
-            [](const folder_error::NotUtf8& e) { return files::with_path(e.path, "not valid UTF-8"); },
+            [](const folder_error::Read& e) { return files::with_path(e.path, read_text(e.source)); },
         },
-        error);
+        kind);
 }
 
 fs::path FolderSettings::path_in(const fs::path& folder) {
@@ -59,21 +77,9 @@ std::expected<std::optional<FolderSettings>, FolderError> FolderSettings::load(c
     fs::path path = path_in(folder);
     auto text = files::read_text_file(path);
     if (!text) {
-        using files::ReadFailure;
-        switch (text.error().kind) {
-            case ReadFailure::Missing:
-                return std::nullopt;
-            case ReadFailure::DanglingLink:  // a link says a file was meant to be there
-            case ReadFailure::Unreadable:
-            case ReadFailure::TooLarge:
-                return std::unexpected(folder_error::Unreadable{std::move(path), text.error().code});
-            case ReadFailure::Folder:
-            case ReadFailure::NotRegularFile:
-                return std::unexpected(folder_error::NotRegularFile{std::move(path)});
-            case ReadFailure::NotUtf8:
-                return std::unexpected(folder_error::NotUtf8{std::move(path)});
-        }
-        return std::unexpected(folder_error::Unreadable{std::move(path), text.error().code});
+        if (text.error().kind == files::ReadFailure::Missing) return std::nullopt;
+        // Anything else, a dangling link included, says a file was meant to be there.
+        return std::unexpected(FolderError{folder_error::Read{std::move(path), std::move(text.error())}});
     }
     auto settings = parse(*text, path);
     if (!settings) return std::unexpected(std::move(settings.error()));
@@ -84,8 +90,8 @@ std::expected<FolderSettings, FolderError> FolderSettings::parse(std::string_vie
                                                                  const fs::path& path) {
     if (text::is_blank(text)) return FolderSettings{};
     auto value = json::parse(text);
-    if (!value) return std::unexpected(folder_error::Json{path, value.error()});
-    if (!value->is_object()) return std::unexpected(folder_error::Shape{path});
+    if (!value) return std::unexpected(FolderError{folder_error::Json{path, value.error()}});
+    if (!value->is_object()) return std::unexpected(FolderError{folder_error::Shape{path}});
 
     // The members in file order; ordered_map is a vector underneath.
     auto& members = value->get_ref<json::Value::object_t&>();

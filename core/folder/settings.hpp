@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <variant>
 
+#include "core/files/read_file.hpp"
 #include "core/folder/auth_header.hpp"
 #include "core/json/json.hpp"
 
@@ -50,31 +50,28 @@ struct Shape {
     std::filesystem::path path;
     friend bool operator==(const Shape&, const Shape&) = default;
 };
-// "{path}: {the system's description}". The file is there but cannot be read.
-struct Unreadable {
+// "{path}: {description}": the file is there but cannot be read, is no regular
+// file (a folder, FIFO or device where the file should be: "not a regular file")
+// or is not UTF-8 ("not valid UTF-8").
+struct Read {
     std::filesystem::path path;
-    std::error_code code;
-    friend bool operator==(const Unreadable&, const Unreadable&) = default;
-};
-// "{path}: not a regular file": a folder, FIFO or device where the file should be.
-struct NotRegularFile {
-    std::filesystem::path path;
-    friend bool operator==(const NotRegularFile&, const NotRegularFile&) = default;
-};
-// "{path}: not valid UTF-8"
-struct NotUtf8 {
-    std::filesystem::path path;
-    friend bool operator==(const NotUtf8&, const NotUtf8&) = default;
+    files::ReadError source;
+    friend bool operator==(const Read&, const Read&) = default;
 };
 }  // namespace folder_error
 
 // A settings file that is there but says nothing usable is an error, never
 // "no settings": a folder whose file sets "no authorization" must not quietly
 // fall back to inheriting its parent's token.
-using FolderError = std::variant<folder_error::Json, folder_error::Shape, folder_error::Unreadable,
-                                 folder_error::NotRegularFile, folder_error::NotUtf8>;
+struct FolderError {
+    std::variant<folder_error::Json, folder_error::Shape, folder_error::Read> kind;
 
-std::string message(const FolderError& error);
+    // The settings file's path.
+    const std::filesystem::path& path() const noexcept;
+    std::string message() const;
+
+    friend bool operator==(const FolderError&, const FolderError&) = default;
+};
 
 struct FolderSettings {
     FolderAuthMode auth;

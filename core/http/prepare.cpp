@@ -155,7 +155,7 @@ std::string PrepareError::display() const {
             std::string out;
             for (std::size_t i = 0; i < e.errors.size(); ++i) {
                 if (i > 0) out += ", ";
-                out += template_::message(e.errors[i]);
+                out += e.errors[i].message();
             }
             return out;
         }

@@ -64,14 +64,14 @@ class Resolver {
             }
             Expansion& expansion = expansion_of(found->value);
             if (expansion.active) {
-                errors_.push_back(template_error::Recursive{variable.name});
+                errors_.push_back(TemplateError{template_error::Recursive{variable.name}});
                 return;
             }
             // Charged before expanding, so that values that double at each
             // level stop while the output is still small.
             if (!charge(found->value.size())) return;
             if (depth_ == kMaxDepth) {
-                errors_.push_back(template_error::DepthLimit{variable.name});
+                errors_.push_back(TemplateError{template_error::DepthLimit{variable.name}});
                 stopped_ = true;
                 return;
             }
@@ -86,12 +86,13 @@ class Resolver {
             if (charge(value->size())) out += *value;
             return;
         }
-        errors_.push_back(template_error::Unknown{variable.name, Span{variable.start, variable.end}});
+        errors_.push_back(
+            TemplateError{template_error::Unknown{variable.name, Span{variable.start, variable.end}}});
     }
 
     bool charge(std::size_t bytes) {
         if (bytes > kMaxExpansion - expanded_) {
-            errors_.push_back(template_error::SizeLimit{});
+            errors_.push_back(TemplateError{template_error::SizeLimit{}});
             stopped_ = true;
             return false;
         }
@@ -117,7 +118,7 @@ class Resolver {
 
 }  // namespace
 
-std::string message(const TemplateError& error) {
+std::string TemplateError::message() const {
     return std::visit(
         Overloaded{
             [](const template_error::Unknown& e) { return fmt::format("unknown variable `{}`", e.name); },
@@ -137,7 +138,7 @@ std::string message(const TemplateError& error) {
                 return fmt::format("variables expand to more than {} bytes", kMaxExpansion);
             },
         },
-        error);
+        kind);
 }
 
 std::expected<std::vector<Segment>, TemplateError> tokenize(std::string_view text) {
@@ -160,9 +161,10 @@ std::expected<std::vector<Segment>, TemplateError> tokenize(std::string_view tex
             literal_start = i;
         } else if (text.substr(i, 2) == kOpen) {
             const std::size_t close = text.find(kClose, i + 2);
-            if (close == std::string_view::npos) return std::unexpected(template_error::Unclosed{i});
+            if (close == std::string_view::npos)
+                return std::unexpected(TemplateError{template_error::Unclosed{i}});
             const std::string_view name = text::trim(text.substr(i + 2, close - (i + 2)));
-            if (name.empty()) return std::unexpected(template_error::Empty{i});
+            if (name.empty()) return std::unexpected(TemplateError{template_error::Empty{i}});
             flush_literal(i);
             segments.emplace_back(segment::Variable{std::string(name), i, close + 2});
             i = close + 2;

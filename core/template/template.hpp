@@ -86,11 +86,15 @@ struct SizeLimit {
 
 // Offsets refer to the text the placeholder stands in: for a placeholder inside
 // a variable's value, that value.
-using TemplateError =
+struct TemplateError {
     std::variant<template_error::Unknown, template_error::Unclosed, template_error::Empty,
-                 template_error::Recursive, template_error::DepthLimit, template_error::SizeLimit>;
+                 template_error::Recursive, template_error::DepthLimit, template_error::SizeLimit>
+        kind;
 
-std::string message(const TemplateError& error);
+    std::string message() const;
+
+    friend bool operator==(const TemplateError&, const TemplateError&) = default;
+};
 
 // The segments in text order, or the first malformed placeholder (Unclosed or
 // Empty); nothing behind it is examined.

@@ -229,8 +229,7 @@ TEST(Load, FailuresInTheOrderOfTheSteps) {
          std::string("nope"),
          std::string("nope"),
          [](const Tree& tree, const fs::path&) {
-             return std::vector<std::string>{
-                 folder::message(folder::FolderSettings::load(tree.real("")).error())};
+             return std::vector<std::string>{folder::FolderSettings::load(tree.real("")).error().message()};
          }},
         {"broken environments come before an unknown environment",
          {{"sub/api.http", request}, {"http-client.env.json", broken_envs}},

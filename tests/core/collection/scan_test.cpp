@@ -99,7 +99,7 @@ TEST(CollectionScan, BuildsTheTreeSettingsAndErrorsOfAMixedFolder) {
     t.link("nested/deeper/up", "../..");
 
     const auto scanned = Collection::scan(r);
-    ASSERT_TRUE(scanned.has_value()) << message(scanned.error());
+    ASSERT_TRUE(scanned.has_value()) << scanned.error().message();
     const Collection& c = *scanned;
 
     EXPECT_EQ(c.root, r);
@@ -184,7 +184,7 @@ TEST(CollectionScan, AnEmptyRootGivesABareRootNode) {
     t.write("notes.txt", "");
     const fs::path root = t.root() / "";  // kept exactly as passed, trailing separator and all
     const auto scanned = Collection::scan(root);
-    ASSERT_TRUE(scanned.has_value()) << message(scanned.error());
+    ASSERT_TRUE(scanned.has_value()) << scanned.error().message();
     EXPECT_EQ(
         *scanned,
         (Collection{root, TreeNode{TreeNode::Folder{t.root().filename().string(), root, {}}}, {}, {}, {}}));
@@ -197,8 +197,9 @@ TEST(CollectionScan, AFileThatIsNotUtf8FailsTheScanWithItsPath) {
     t.write("api/z.http", "GET https://z.example\n");
     const auto scanned = Collection::scan(t.root());
     ASSERT_FALSE(scanned.has_value());
-    EXPECT_EQ(scanned.error(), ScanError(scan_error::NotUtf8{t.root() / "api/v1/bad.http"}));
-    EXPECT_EQ(message(scanned.error()), (t.root() / "api/v1/bad.http").string() + ": not valid UTF-8");
+    EXPECT_EQ(scanned.error(),
+              (ScanError{scan_error::Read{t.root() / "api/v1/bad.http", {files::ReadFailure::NotUtf8, {}}}}));
+    EXPECT_EQ(scanned.error().message(), (t.root() / "api/v1/bad.http").string() + ": not valid UTF-8");
 }
 
 TEST(CollectionScan, ARootThatCannotBeListedFailsWithItsPath) {
@@ -216,7 +217,7 @@ TEST(CollectionScan, ARootThatCannotBeListedFailsWithItsPath) {
         SCOPED_TRACE(c.root.string());
         const auto scanned = Collection::scan(c.root);
         ASSERT_FALSE(scanned.has_value());
-        EXPECT_EQ(message(scanned.error()), c.message);
+        EXPECT_EQ(scanned.error().message(), c.message);
     }
 }
 

@@ -120,12 +120,12 @@ TEST(EnvLoad, ErrorKindsCarryTheirCause) {
     EXPECT_EQ(shape_error.error(), (EnvError{env_error::Shape{"x/http-client.env.json"}}));
 }
 
-TEST(EnvLoad, AFileThatCannotBeReadIsAnIoError) {
+TEST(EnvLoad, AFileThatCannotBeReadIsAReadError) {
     TempFolder folder;
     fs::create_directory(folder.path() / private_file_name);
     const auto envs = Environments::load(folder.path());
     ASSERT_FALSE(envs.has_value());
-    ASSERT_TRUE(std::holds_alternative<env_error::Io>(envs.error().kind));
+    ASSERT_TRUE(std::holds_alternative<env_error::Read>(envs.error().kind));
     EXPECT_EQ(envs.error().message(), (folder.path() / private_file_name).string() + ": Is a directory");
 }
 

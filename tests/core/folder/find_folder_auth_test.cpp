@@ -162,12 +162,12 @@ TEST(FindFolderAuth, TheNearestFolderThatDecidesUpToTheFirstStopMarker) {
             const auto direct = FolderSettings::load(at(tree, fails->folder));
             ASSERT_FALSE(direct.has_value());
             EXPECT_EQ(result.error(), direct.error());
-            EXPECT_TRUE(message(result.error())
-                            .starts_with(FolderSettings::path_in(at(tree, fails->folder)).string() + ": "))
-                << message(result.error());
+            EXPECT_TRUE(result.error().message().starts_with(
+                FolderSettings::path_in(at(tree, fails->folder)).string() + ": "))
+                << result.error().message();
             continue;
         }
-        ASSERT_TRUE(result.has_value()) << message(result.error());
+        ASSERT_TRUE(result.has_value()) << result.error().message();
         if (const auto* found = std::get_if<Found>(&c.expected)) {
             EXPECT_EQ(*result, std::optional(InheritedAuth{at(tree, found->folder), found->header}));
         } else {

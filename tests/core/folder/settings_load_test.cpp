@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 std::optional<FolderSettings> settings_of(const fs::path& folder) {
     auto loaded = FolderSettings::load(folder);
     if (!loaded) {
-        ADD_FAILURE() << message(loaded.error());
+        ADD_FAILURE() << loaded.error().message();
         return std::nullopt;
     }
     return std::move(*loaded);
@@ -83,7 +83,7 @@ TEST(FolderSettingsLoad, AFileThatIsThereButUnusableIsAnErrorNamingIt) {
         SCOPED_TRACE(c.folder);
         const auto loaded = FolderSettings::load(tree.root() / c.folder);
         ASSERT_FALSE(loaded.has_value());
-        EXPECT_EQ(message(loaded.error()),
+        EXPECT_EQ(loaded.error().message(),
                   (tree.root() / c.folder / ".tavelin/folder.json").string() + ": " + c.message);
     }
 }
@@ -93,8 +93,9 @@ TEST(FolderSettingsLoad, APathThatIsNotUtf8IsShownWithReplacementCharacters) {
     tree.write("caf\xE9/.tavelin/folder.json", "[]");
     const auto loaded = FolderSettings::load(tree.root() / "caf\xE9");
     ASSERT_FALSE(loaded.has_value());
-    EXPECT_EQ(loaded.error(), FolderError(folder_error::Shape{tree.root() / "caf\xE9/.tavelin/folder.json"}));
-    EXPECT_EQ(message(loaded.error()),
+    EXPECT_EQ(loaded.error(),
+              (FolderError{folder_error::Shape{tree.root() / "caf\xE9/.tavelin/folder.json"}}));
+    EXPECT_EQ(loaded.error().message(),
               tree.root().string() + "/caf\xEF\xBF\xBD/.tavelin/folder.json: expected an object");
 }
 

@@ -66,12 +66,12 @@ TEST(FolderSettingsParse, EveryFormOfAuth) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
         const auto parsed = FolderSettings::parse(c.text, kPath);
         if (c.error.empty()) {
-            ASSERT_TRUE(parsed.has_value()) << message(parsed.error());
+            ASSERT_TRUE(parsed.has_value()) << parsed.error().message();
             EXPECT_EQ(parsed->auth, c.auth);
             EXPECT_TRUE(parsed->other.empty());
         } else {
             ASSERT_FALSE(parsed.has_value());
-            EXPECT_EQ(message(parsed.error()), c.error);
+            EXPECT_EQ(parsed.error().message(), c.error);
         }
     }
 }
@@ -108,7 +108,7 @@ TEST(FolderSettingsToJson, WritesAuthFirstThenTheOtherMembersInTheirNewOrder) {
     const std::string source = read_fixture("members.json");
     ASSERT_FALSE(source.empty());
     const auto parsed = FolderSettings::parse(source, kPath);
-    ASSERT_TRUE(parsed.has_value()) << message(parsed.error());
+    ASSERT_TRUE(parsed.has_value()) << parsed.error().message();
     EXPECT_EQ(parsed->to_json(), read_fixture("members.expected.json"));
 }
 

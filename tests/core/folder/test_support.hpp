@@ -49,7 +49,7 @@ inline void PrintTo(const RequestAuth& auth, std::ostream* os) {
 }
 
 inline void PrintTo(const FolderError& error, std::ostream* os) {
-    *os << message(error);
+    *os << error.message();
 }
 
 // A fresh folder under the system's temporary folder, removed with everything in it.

@@ -109,7 +109,7 @@ TEST(PrepareUrl, TrimmedResolvedAndGivenADefaultScheme) {
         {"", std::unexpected(PrepareError{prepare_error::EmptyUrl{}})},
         {" {{empty}}{{empty}} ", std::unexpected(PrepareError{prepare_error::EmptyUrl{}})},
         // An unknown name keeps its raw text, so the URL is not empty.
-        {"{{nope}}/a", std::unexpected(template_failure({Unknown{"nope", {0, 8}}}))},
+        {"{{nope}}/a", std::unexpected(template_failure({TemplateError{Unknown{"nope", {0, 8}}}}))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.url));
@@ -160,23 +160,26 @@ TEST(PrepareErrors, TemplateListInOrderWithAdjacentRepeatsRemoved) {
         {"URL, then each header's value before its name, then the body",
          request("{{u}}", {Header::new_("{{n1}}", "{{v1}}"), Header::new_("{{n2}}", "{{v2}}")},
                  httpfile::body::Text{"x{{b}}"}),
-         {Unknown{"u", {0, 5}}, Unknown{"v1", {0, 6}}, Unknown{"n1", {0, 6}}, Unknown{"v2", {0, 6}},
-          Unknown{"n2", {0, 6}}, Unknown{"b", {1, 6}}}},
+         {TemplateError{Unknown{"u", {0, 5}}}, TemplateError{Unknown{"v1", {0, 6}}},
+          TemplateError{Unknown{"n1", {0, 6}}}, TemplateError{Unknown{"v2", {0, 6}}},
+          TemplateError{Unknown{"n2", {0, 6}}}, TemplateError{Unknown{"b", {1, 6}}}}},
         {"parts: name, filename, content type, text",
          request("h", {}, multipart),
-         {Unknown{"p1", {0, 6}}, Unknown{"p2", {0, 6}}, Unknown{"p3", {0, 6}}, Unknown{"p4", {0, 6}}}},
+         {TemplateError{Unknown{"p1", {0, 6}}}, TemplateError{Unknown{"p2", {0, 6}}},
+          TemplateError{Unknown{"p3", {0, 6}}}, TemplateError{Unknown{"p4", {0, 6}}}}},
         {"the same whole value in two headers in a row is one error",
          request("h", {Header::new_("A", "{{x}}"), Header::new_("B", "{{x}}")}),
-         {Unknown{"x", {0, 5}}}},
+         {TemplateError{Unknown{"x", {0, 5}}}}},
         {"equal errors apart are both kept",
          request("{{x}}", {Header::new_("A", "{{y}}")}, httpfile::body::Text{"{{x}}"}),
-         {Unknown{"x", {0, 5}}, Unknown{"y", {0, 5}}, Unknown{"x", {0, 5}}}},
+         {TemplateError{Unknown{"x", {0, 5}}}, TemplateError{Unknown{"y", {0, 5}}},
+          TemplateError{Unknown{"x", {0, 5}}}}},
         {"same name at another position is another error",
          request("h", {Header::new_("A", "{{x}}"), Header::new_("B", " {{x}}")}),
-         {Unknown{"x", {0, 5}}, Unknown{"x", {1, 6}}}},
+         {TemplateError{Unknown{"x", {0, 5}}}, TemplateError{Unknown{"x", {1, 6}}}}},
         {"disabled headers are not resolved",
          request("h", {disabled("{{a}}", "{{b}}")}, httpfile::body::Text{"{{c}}"}),
-         {Unknown{"c", {0, 5}}}},
+         {TemplateError{Unknown{"c", {0, 5}}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,10 +242,11 @@ TEST(PrepareHeaders, EnabledResolvedInOrderWithBasicCredentialsEncoded) {
 }
 
 TEST(PrepareHeaders, AppendsToTheCallersErrors) {
-    std::vector<TemplateError> errors{Unknown{"earlier", {0, 11}}};
+    std::vector<TemplateError> errors{TemplateError{Unknown{"earlier", {0, 11}}}};
     const std::vector<Header> headers{Header::new_("Authorization", "Basic {{who}} pw")};
     const auto pairs = resolve_headers(headers, test_vars(), errors);
-    EXPECT_EQ(errors, (std::vector<TemplateError>{Unknown{"earlier", {0, 11}}, Unknown{"who", {6, 13}}}));
+    EXPECT_EQ(errors, (std::vector<TemplateError>{TemplateError{Unknown{"earlier", {0, 11}}},
+                                                  TemplateError{Unknown{"who", {6, 13}}}}));
     // The kept raw text is not encoded: its placeholders stay readable.
     EXPECT_EQ(pairs, (std::vector<HeaderPair>{{"Authorization", "Basic {{who}} pw"}}));
 }

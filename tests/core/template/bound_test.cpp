@@ -44,8 +44,9 @@ TEST(TemplateBound, DoublingValuesStopAtTheSizeLimit) {
         SCOPED_TRACE(std::string(leaf));
         const auto resolved = resolve(context_of(doubling_chain(leaf)), "{{before}} {{v0}} {{after}}");
         // Errors met before the limit stay; nothing behind it is examined.
-        EXPECT_TRUE(same(resolved, std::expected<std::string, Errors>(
-                                       std::unexpected(Errors{Unknown{"before", {0, 10}}, SizeLimit{}}))));
+        EXPECT_TRUE(
+            same(resolved, std::expected<std::string, Errors>(std::unexpected(Errors{
+                               TemplateError{Unknown{"before", {0, 10}}}, TemplateError{SizeLimit{}}}))));
     }
 }
 
@@ -77,19 +78,21 @@ TEST(TemplateBound, NestingDepth) {
     for (int length : {static_cast<int>(kMaxDepth) + 1, 20'000}) {
         SCOPED_TRACE(length);
         const auto resolved = resolve(context_of(chain(length)), "{{v1}} {{later}}");
-        EXPECT_TRUE(
-            same(resolved, std::expected<std::string, Errors>(std::unexpected(Errors{DepthLimit{"v65"}}))));
+        EXPECT_TRUE(same(resolved, std::expected<std::string, Errors>(
+                                       std::unexpected(Errors{TemplateError{DepthLimit{"v65"}}}))));
     }
 }
 
 TEST(TemplateBound, SizeCountsValuesNotTheInput) {
     const std::string at_limit(kMaxExpansion, 'a');
     EXPECT_EQ(resolve(context_of({{"x", at_limit}}), "{{x}}").value_or("<errors>").size(), kMaxExpansion);
-    EXPECT_TRUE(same(resolve(context_of({{"x", at_limit + "a"}}), "{{x}}"),
-                     std::expected<std::string, Errors>(std::unexpected(Errors{SizeLimit{}}))));
+    EXPECT_TRUE(
+        same(resolve(context_of({{"x", at_limit + "a"}}), "{{x}}"),
+             std::expected<std::string, Errors>(std::unexpected(Errors{TemplateError{SizeLimit{}}}))));
     // Nested values count too: y's own bytes plus x's.
-    EXPECT_TRUE(same(resolve(context_of({{"x", at_limit}, {"y", "{{x}}"}}), "{{y}}"),
-                     std::expected<std::string, Errors>(std::unexpected(Errors{SizeLimit{}}))));
+    EXPECT_TRUE(
+        same(resolve(context_of({{"x", at_limit}, {"y", "{{x}}"}}), "{{y}}"),
+             std::expected<std::string, Errors>(std::unexpected(Errors{TemplateError{SizeLimit{}}}))));
 
     // A large body with placeholders is fine: only what variables add is bounded.
     const std::string body = std::string(kMaxExpansion + 1, 'b') + "{{x}}";

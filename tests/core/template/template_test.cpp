@@ -46,12 +46,12 @@ TEST(TemplateTokenize, SegmentsAndFirstError) {
         {"\\{{", std::vector<Segment>{Literal{"{{"}}},
         {"\\{{{{a}}", std::vector<Segment>{Literal{"{{"}, Variable{"a", 3, 8}}},
         {"a\\b}}{c\\", std::vector<Segment>{Literal{"a\\b}}{c\\"}}},
-        {"{{", std::unexpected(Unclosed{0})},
-        {"a {{b", std::unexpected(Unclosed{2})},
-        {"{{a}} x {{b", std::unexpected(Unclosed{8})},
-        {"{{  }}", std::unexpected(Empty{0})},
-        {"{{}} {{", std::unexpected(Empty{0})},
-        {"{{a}} {{\r\n}} {{b", std::unexpected(Empty{6})},
+        {"{{", std::unexpected(TemplateError{Unclosed{0}})},
+        {"a {{b", std::unexpected(TemplateError{Unclosed{2}})},
+        {"{{a}} x {{b", std::unexpected(TemplateError{Unclosed{8}})},
+        {"{{  }}", std::unexpected(TemplateError{Empty{0}})},
+        {"{{}} {{", std::unexpected(TemplateError{Empty{0}})},
+        {"{{a}} {{\r\n}} {{b", std::unexpected(TemplateError{Empty{6}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
@@ -129,22 +129,26 @@ TEST(TemplateResolve, TextsAndErrorLists) {
         {"{{$uuid}}", "env uuid"},
         {"[{{$guid}}|{{$random.uuid}}]", "[{{host}}|u-2]"},
         {"{{$timestamp}} {{$isoTimestamp}}", "1 1970-01-01T00:00:01.999Z"},
-        {"{{x}}{{x}}", std::unexpected(Errors{Unknown{"x", {0, 5}}, Unknown{"x", {5, 10}}})},
+        {"{{x}}{{x}}",
+         std::unexpected(Errors{TemplateError{Unknown{"x", {0, 5}}}, TemplateError{Unknown{"x", {5, 10}}}})},
         // Offsets of an error inside a value refer to that value.
-        {"{{url2}}", std::unexpected(Errors{Unknown{"host2", {0, 9}}})},
-        {"{{ my var }}", std::unexpected(Errors{Unknown{"my var", {0, 12}}})},
-        {"{{$randomInt 9 1}}", std::unexpected(Errors{Unknown{"$randomInt 9 1", {0, 18}}})},
-        {"{{self}}", std::unexpected(Errors{Recursive{"self"}})},
-        {"{{a}}", std::unexpected(Errors{Recursive{"a"}})},
-        {"a {{b", std::unexpected(Errors{Unclosed{2}})},
-        {"{{  }}", std::unexpected(Errors{Empty{0}})},
-        {"{{}} {{", std::unexpected(Errors{Empty{0}})},
+        {"{{url2}}", std::unexpected(Errors{TemplateError{Unknown{"host2", {0, 9}}}})},
+        {"{{ my var }}", std::unexpected(Errors{TemplateError{Unknown{"my var", {0, 12}}}})},
+        {"{{$randomInt 9 1}}", std::unexpected(Errors{TemplateError{Unknown{"$randomInt 9 1", {0, 18}}}})},
+        {"{{self}}", std::unexpected(Errors{TemplateError{Recursive{"self"}}})},
+        {"{{a}}", std::unexpected(Errors{TemplateError{Recursive{"a"}}})},
+        {"a {{b", std::unexpected(Errors{TemplateError{Unclosed{2}}})},
+        {"{{  }}", std::unexpected(Errors{TemplateError{Empty{0}}})},
+        {"{{}} {{", std::unexpected(Errors{TemplateError{Empty{0}}})},
         // A malformed value stops only that value; the text goes on.
-        {"{{bad}}{{zz}}{{blank}}", std::unexpected(Errors{Unclosed{2}, Unknown{"zz", {7, 13}}, Empty{0}})},
+        {"{{bad}}{{zz}}{{blank}}",
+         std::unexpected(Errors{TemplateError{Unclosed{2}}, TemplateError{Unknown{"zz", {7, 13}}},
+                                TemplateError{Empty{0}}})},
         // Depth first, in the order met, repeats kept.
         {"{{u1}} {{several}} {{u3}}",
-         std::unexpected(Errors{Unknown{"u1", {0, 6}}, Unknown{"u1", {0, 6}}, Recursive{"loop"},
-                                Unknown{"u2", {14, 20}}, Unknown{"u3", {19, 25}}})},
+         std::unexpected(Errors{TemplateError{Unknown{"u1", {0, 6}}}, TemplateError{Unknown{"u1", {0, 6}}},
+                                TemplateError{Recursive{"loop"}}, TemplateError{Unknown{"u2", {14, 20}}},
+                                TemplateError{Unknown{"u3", {19, 25}}}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
@@ -161,14 +165,15 @@ TEST(TemplateResolve, EveryOccurrenceDrawsAFreshDynamicValue) {
 
 TEST(TemplateResolve, KeepReturnsInputAndAppendsErrors) {
     const VarContext context = test_context();
-    Errors errors{Recursive{"earlier"}};
+    Errors errors{TemplateError{Recursive{"earlier"}}};
 
     EXPECT_EQ(resolve_or_keep(context, errors, "{{host}}/{{url}}"), "example/example:8080/x");
-    EXPECT_EQ(errors, (Errors{Recursive{"earlier"}}));
+    EXPECT_EQ(errors, (Errors{TemplateError{Recursive{"earlier"}}}));
 
     EXPECT_EQ(resolve_or_keep(context, errors, "a {{b"), "a {{b");
     EXPECT_EQ(resolve_or_keep(context, errors, "{{host}} {{x}}{{a}}"), "{{host}} {{x}}{{a}}");
-    EXPECT_EQ(errors, (Errors{Recursive{"earlier"}, Unclosed{2}, Unknown{"x", {9, 14}}, Recursive{"a"}}));
+    EXPECT_EQ(errors, (Errors{TemplateError{Recursive{"earlier"}}, TemplateError{Unclosed{2}},
+                              TemplateError{Unknown{"x", {9, 14}}}, TemplateError{Recursive{"a"}}}));
 }
 
 TEST(TemplateError, Messages) {
@@ -176,14 +181,14 @@ TEST(TemplateError, Messages) {
         TemplateError error;
         std::string_view message;
     } cases[] = {
-        {Unknown{"my var", {0, 12}}, "unknown variable `my var`"},
-        {Unclosed{2}, "unclosed `{{` at byte 2"},
-        {Empty{17}, "empty variable name at byte 17"},
-        {Recursive{"a"}, "variable `a` refers to itself (directly or indirectly)"},
-        {DepthLimit{"v65"}, "variable `v65` is nested more than 64 levels deep"},
-        {SizeLimit{}, "variables expand to more than 4194304 bytes"},
+        {TemplateError{Unknown{"my var", {0, 12}}}, "unknown variable `my var`"},
+        {TemplateError{Unclosed{2}}, "unclosed `{{` at byte 2"},
+        {TemplateError{Empty{17}}, "empty variable name at byte 17"},
+        {TemplateError{Recursive{"a"}}, "variable `a` refers to itself (directly or indirectly)"},
+        {TemplateError{DepthLimit{"v65"}}, "variable `v65` is nested more than 64 levels deep"},
+        {TemplateError{SizeLimit{}}, "variables expand to more than 4194304 bytes"},
     };
-    for (const auto& c : cases) EXPECT_EQ(message(c.error), c.message);
+    for (const auto& c : cases) EXPECT_EQ(c.error.message(), c.message);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/template/context.hpp"
@@ -88,6 +89,10 @@ inline void PrintTo(const SizeLimit&, std::ostream* os) {
     *os << "SizeLimit";
 }
 }  // namespace template_error
+
+inline void PrintTo(const TemplateError& e, std::ostream* os) {
+    std::visit([os](const auto& kind) { template_error::PrintTo(kind, os); }, e.kind);
+}
 
 // GoogleTest has no printer for std::expected; compare through this instead.
 template <class T, class E>
