@@ -68,19 +68,7 @@ Effects handle(AppState&, action::PickBodyFile&&) {
 Effects handle(AppState&, action::BodyFilePicked&&) {
     return {};
 }
-Effects handle(AppState&, action::Send&&) {
-    return {};
-}
 Effects handle(AppState&, action::Cancel&&) {
-    return {};
-}
-Effects handle(AppState&, action::ResponseReceived&&) {
-    return {};
-}
-Effects handle(AppState&, action::BodyPrepared&&) {
-    return {};
-}
-Effects handle(AppState&, action::SaveResponseBody&&) {
     return {};
 }
 Effects handle(AppState&, action::SearchOpen&&) {
