@@ -188,15 +188,6 @@ Effects handle(AppState&, action::ImportPostman&&) {
 Effects handle(AppState&, action::PostmanImported&&) {
     return {};
 }
-Effects handle(AppState&, action::HistoryLoaded&&) {
-    return {};
-}
-Effects handle(AppState&, action::RestoreHistory&&) {
-    return {};
-}
-Effects handle(AppState&, action::ClearHistory&&) {
-    return {};
-}
 Effects handle(AppState&, action::ClearCookies&&) {
     return {};
 }
