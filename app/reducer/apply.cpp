@@ -5,6 +5,8 @@
 
 // One header per feature; together they declare a `handle` for every kind of action, so a
 // kind without one does not compile.
+#include "app/reducer/collection_loaded.hpp"
+#include "app/reducer/collections.hpp"
 #include "app/reducer/history.hpp"
 #include "app/reducer/pending.hpp"
 #include "app/reducer/receive.hpp"

@@ -83,28 +83,10 @@ Effects handle(AppState&, action::SearchStep&&) {
 Effects handle(AppState&, action::ScrolledTo&&) {
     return {};
 }
-Effects handle(AppState&, action::PickCollection&&) {
-    return {};
-}
-Effects handle(AppState&, action::OpenCollection&&) {
-    return {};
-}
-Effects handle(AppState&, action::CloseCollection&&) {
-    return {};
-}
-Effects handle(AppState&, action::SetActiveCollection&&) {
-    return {};
-}
-Effects handle(AppState&, action::CollectionLoaded&&) {
-    return {};
-}
 Effects handle(AppState&, action::EnvironmentsLoaded&&) {
     return {};
 }
 Effects handle(AppState&, action::FileChangedOnDisk&&) {
-    return {};
-}
-Effects handle(AppState&, action::Rescan&&) {
     return {};
 }
 Effects handle(AppState&, action::Save&&) {
