@@ -83,9 +83,6 @@ Effects handle(AppState&, action::SearchStep&&) {
 Effects handle(AppState&, action::ScrolledTo&&) {
     return {};
 }
-Effects handle(AppState&, action::EnvironmentsLoaded&&) {
-    return {};
-}
 Effects handle(AppState&, action::FileChangedOnDisk&&) {
     return {};
 }
@@ -135,27 +132,6 @@ Effects handle(AppState&, action::ConsolidateAuth&&) {
     return {};
 }
 Effects handle(AppState&, action::ApplyConsolidateAuth&&) {
-    return {};
-}
-Effects handle(AppState&, action::SelectEnv&&) {
-    return {};
-}
-Effects handle(AppState&, action::OpenEnvEditor&&) {
-    return {};
-}
-Effects handle(AppState&, action::EnvEditorChanged&&) {
-    return {};
-}
-Effects handle(AppState&, action::EnvEditorSave&&) {
-    return {};
-}
-Effects handle(AppState&, action::EnvEditorClose&&) {
-    return {};
-}
-Effects handle(AppState&, action::AddPrivateFileToGitignore&&) {
-    return {};
-}
-Effects handle(AppState&, action::DismissGitignoreOffer&&) {
     return {};
 }
 Effects handle(AppState&, action::CopyAsCurl&&) {
