@@ -134,24 +134,6 @@ Effects handle(AppState&, action::ConsolidateAuth&&) {
 Effects handle(AppState&, action::ApplyConsolidateAuth&&) {
     return {};
 }
-Effects handle(AppState&, action::CopyAsCurl&&) {
-    return {};
-}
-Effects handle(AppState&, action::CopyAsHttp&&) {
-    return {};
-}
-Effects handle(AppState&, action::ImportPostman&&) {
-    return {};
-}
-Effects handle(AppState&, action::PostmanImported&&) {
-    return {};
-}
-Effects handle(AppState&, action::ClearCookies&&) {
-    return {};
-}
-Effects handle(AppState&, action::DeleteCookie&&) {
-    return {};
-}
 Effects handle(AppState&, action::SettingsLoaded&&) {
     return {};
 }
