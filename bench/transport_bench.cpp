@@ -34,7 +34,6 @@
 #include "bench/nginx_log.hpp"
 #include "core/cancel/cancel_token.hpp"
 #include "core/http/records.hpp"
-#include "core/http/transport.hpp"
 #include "http-curl/curl_transport.hpp"
 #include "runtime/runtime.hpp"
 #include "tests/support/servers.hpp"
@@ -83,7 +82,7 @@ http::TransportRequest small_get(const std::string& url) {
     return request;
 }
 
-asio::awaitable<std::expected<void, std::string>> send_all(std::shared_ptr<http::Transport> transport,
+asio::awaitable<std::expected<void, std::string>> send_all(std::shared_ptr<http_curl::Transport> transport,
                                                            std::string url, int count) {
     for (int i = 0; i < count; ++i) {
         asio::awaitable<std::expected<http::Response, http::TransportError>> task =
@@ -140,7 +139,7 @@ int main(int argc, char** argv) {
     if (std::expected<void, std::string> written = write_curl_config(config, url, settings->requests);
         !written)
         return fail(written.error());
-    const std::shared_ptr<http::Transport> transport =
+    const std::shared_ptr<http_curl::Transport> transport =
         std::make_shared<http_curl::CurlTransport>(rt.blocking_executor());
 
     fmt::print(

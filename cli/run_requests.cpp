@@ -89,8 +89,8 @@ asio::awaitable<Status> run_requests(cli_command::Run args, const runtime::Runti
             failed = true;
             continue;
         }
-        // Filed under the URL that answered (after redirects), not the one asked for: a host
-        // that a redirect led to must not set cookies for the original one.
+        // Each response of a redirect chain is filed under the URL that answered it, not the one
+        // asked for: a host that a redirect led to must not set cookies for the original one.
         jar.store_response(*result, request, std::chrono::system_clock::now());
 
         if (auto printed = print_response(*result, args, out); !printed)

@@ -5,27 +5,62 @@
 #include <memory>
 
 #include "core/files/path_message.hpp"
+#include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
 #include "core/text/whitespace.hpp"
 
 namespace tavelin::http_curl {
+
+namespace {
+
+// The code of "HTTP/1.1 302 Found" or "HTTP/2 302"; 0 when the line holds none.
+std::uint16_t status_of(std::string_view line) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos || line.size() < space + 4) return 0;
+    unsigned code = 0;
+    for (std::size_t i = space + 1; i < space + 4; ++i) {
+        if (line[i] < '0' || line[i] > '9') return 0;
+        code = code * 10 + static_cast<unsigned>(line[i] - '0');
+    }
+    return static_cast<std::uint16_t>(code);
+}
+
+}  // namespace
 
 void TransferHandler::header(std::string_view raw) {
     std::string line = text::to_utf8_lossy(raw);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     if (line.size() >= 5 && line.starts_with("HTTP/")) {
         status_line_ = std::move(line);
+        status_ = status_of(status_line_);
+        location_.reset();
         headers_.clear();
         return;
     }
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos) return;  // the blank line that ends a block, or junk
     const std::string_view view = line;
-    headers_.push_back(http::HeaderPair{std::string(text::trim(view.substr(0, colon))),
-                                        std::string(text::trim(view.substr(colon + 1)))});
+    http::HeaderPair pair{std::string(text::trim(view.substr(0, colon))),
+                          std::string(text::trim(view.substr(colon + 1)))};
+    if (!location_ && status_ >= 300 && status_ < 400 && !pair.value.empty() &&
+        text::equals_ignore_ascii_case(pair.name, "location")) {
+        location_ = pair.value;
+    }
+    headers_.push_back(std::move(pair));
+}
+
+void TransferHandler::next_response() {
+    status_line_.clear();
+    status_ = 0;
+    location_.reset();
+    headers_.clear();
+    std::string().swap(body_);
+    temp_file_.reset();  // deletes a file the dropped body may have spilled to
+    received_ = 0;
 }
 
 bool TransferHandler::write(std::string_view chunk) {
+    if (follow_redirects_ && location_) return true;
     if (!temp_file_ && body_.size() + chunk.size() <= max_body_in_memory_) {
         body_.append(chunk);
         received_ += chunk.size();
@@ -75,6 +110,7 @@ std::optional<std::size_t> TransferHandler::read(char* buffer, std::size_t size)
 void TransferHandler::set_upload(platform::InputFile file, std::filesystem::path path, std::uint64_t size) {
     upload_.emplace(std::move(file));
     upload_path_ = std::move(path);
+    upload_size_ = size;
     upload_left_ = size;
 }
 

@@ -33,10 +33,11 @@ class TransferHandler {
     TransferHandler& operator=(const TransferHandler&) = delete;
 
     // One header line as libcurl passes it. A status line ("HTTP/...") starts a new header
-    // block, so only the last response of a redirect chain (or after a 100) is kept.
+    // block, so only the last response (after a 100, or a proxy's answer to CONNECT) is kept.
     void header(std::string_view line);
     // One chunk of the decoded body: kept in memory while the whole body fits the limit,
     // then everything goes to a temporary file. False on a file error (stored in io_error).
+    // The body of a redirect that will be followed is dropped, as libcurl drops it.
     bool write(std::string_view chunk);
     // Fills `buffer` from the upload file: the count, 0 once the announced size is sent or
     // without an upload, none on a read error (stored in io_error). The file is sent as it
@@ -50,6 +51,17 @@ class TransferHandler {
 
     // The file body to stream, `size` bytes of it; `path` names it in error messages.
     void set_upload(platform::InputFile file, std::filesystem::path path, std::uint64_t size);
+    // Whether any of the file body has been read for sending: it cannot be sent again.
+    bool upload_started() const noexcept { return upload_ && upload_left_ < upload_size_; }
+
+    // Whether the transfer follows redirects: their bodies are then not kept.
+    void set_follow_redirects(bool follow) noexcept { follow_redirects_ = follow; }
+    // The Location header of the latest response when it is a redirect (3xx): the first such
+    // header that is not empty, as libcurl takes it.
+    const std::optional<std::string>& location() const noexcept { return location_; }
+    // Forgets the response read so far (after a redirect), ready for the next one; the upload
+    // stays as it is.
+    void next_response();
 
     const std::string& status_line() const noexcept { return status_line_; }
     std::vector<http::HeaderPair> take_headers() { return std::move(headers_); }
@@ -71,6 +83,9 @@ class TransferHandler {
     bool spill();
 
     std::string status_line_;
+    std::uint16_t status_ = 0;  // of status_line_; 0 when it has none
+    std::optional<std::string> location_;
+    bool follow_redirects_ = false;
     std::vector<http::HeaderPair> headers_;
     std::string body_;
     std::optional<platform::TempFileWriter> temp_file_;
@@ -79,6 +94,7 @@ class TransferHandler {
     std::uint64_t received_ = 0;
     std::optional<platform::InputFile> upload_;
     std::filesystem::path upload_path_;
+    std::uint64_t upload_size_ = 0;  // announced
     std::uint64_t upload_left_ = 0;  // of the announced size
     std::optional<std::string> io_error_;
 };

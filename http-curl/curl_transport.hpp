@@ -1,6 +1,6 @@
 #pragma once
 
-// The libcurl implementation of http::Transport.
+// The libcurl implementation of Transport.
 
 #include <expected>
 #include <string>
@@ -9,7 +9,7 @@
 
 #include "core/cancel/cancel_token.hpp"
 #include "core/http/records.hpp"
-#include "core/http/transport.hpp"
+#include "http-curl/transport.hpp"
 #include "runtime/runtime.hpp"
 
 namespace tavelin::http_curl {
@@ -20,7 +20,7 @@ namespace tavelin::http_curl {
 //
 // Threading: holds nothing but the executor, so one instance serves any number of
 // concurrent sends from any thread.
-class CurlTransport final : public http::Transport {
+class CurlTransport final : public Transport {
   public:
     // `blocking`: the blocking pool of the runtime the tasks run in.
     explicit CurlTransport(runtime::Runtime::blocking_executor_type blocking)

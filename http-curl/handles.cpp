@@ -14,6 +14,10 @@ EasyHandle EasyHandle::create() {
     return EasyHandle(curl_easy_init());
 }
 
+UrlHandle UrlHandle::create() {
+    return UrlHandle(curl_url());
+}
+
 bool HeaderList::append(const std::string& line) {
     curl_slist* const grown = curl_slist_append(list_.get(), line.c_str());
     if (grown == nullptr) return false;

@@ -32,6 +32,24 @@ class EasyHandle {
     std::unique_ptr<CURL, Cleanup> handle_;
 };
 
+// A parsed URL (libcurl's URL API); curl_url_cleanup when destroyed.
+class UrlHandle {
+  public:
+    UrlHandle() = default;
+    // Empty when libcurl cannot make one.
+    static UrlHandle create();
+
+    CURLU* get() const noexcept { return handle_.get(); }
+    explicit operator bool() const noexcept { return handle_ != nullptr; }
+
+  private:
+    struct Cleanup {
+        void operator()(CURLU* handle) const noexcept { curl_url_cleanup(handle); }
+    };
+    explicit UrlHandle(CURLU* handle) noexcept : handle_(handle) {}
+    std::unique_ptr<CURLU, Cleanup> handle_;
+};
+
 // A header list; curl_slist_free_all when destroyed. It must outlive the easy handle
 // that points to it.
 class HeaderList {

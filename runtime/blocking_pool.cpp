@@ -11,8 +11,13 @@ std::error_code BlockingPool::start_thread() {
     {
         const std::lock_guard guard(lock_);
         if (stopped_) return std::make_error_code(std::errc::operation_canceled);
+        if (threads_ >= max_threads_) return std::make_error_code(std::errc::resource_unavailable_try_again);
         ++threads_;
     }
+    return launch();
+}
+
+std::error_code BlockingPool::launch() {
     // Unlocked: the new thread takes the lock as it begins.
     std::error_code refused = starter_ ? starter_() : std::make_error_code(std::errc::not_supported);
     if (refused) {
@@ -30,6 +35,9 @@ void BlockingPool::post(Job job) {
         if (stopped_) return;
         if (idle_.empty()) {
             if (threads_ >= max_threads_) return;
+            // Counted under the same lock as the check: posts that race here must not
+            // all see room for one more thread.
+            ++threads_;
         } else {
             idle = idle_.back();
             idle_.pop_back();
@@ -39,7 +47,7 @@ void BlockingPool::post(Job job) {
     if (idle != nullptr) {
         idle->wake.notify_one();
     } else {
-        (void)start_thread();
+        (void)launch();
     }
 }
 

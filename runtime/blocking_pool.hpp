@@ -38,7 +38,8 @@ class BlockingPool {
 
     // Before the first post or start_thread().
     void configure(std::size_t max_threads, ThreadStarter starter);
-    // Starts a thread now (the first one, so that a refusal shows when the runtime is built).
+    // Starts a thread now (the first one, so that a refusal shows when the runtime is built),
+    // unless the limit is reached.
     std::error_code start_thread();
 
     // Queues `job` for an idle thread, starting one when none is idle and the limit allows (a
@@ -50,6 +51,10 @@ class BlockingPool {
     void stop();
 
   private:
+    // Starts a thread whose place under the limit is already counted in threads_; gives the
+    // place back when the system refuses.
+    std::error_code launch();
+
     struct Idle {
         std::condition_variable wake;
         bool woken = false;

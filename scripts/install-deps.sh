@@ -14,6 +14,8 @@ packages=(
   libcurl4-openssl-dev libcli11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the .gitignore check is compared with git itself
+  git
   # real servers the tests start on 127.0.0.1
   libcpp-httplib-dev openssl curl nginx-light tinyproxy microsocks
   python3-httpbin python3-werkzeug

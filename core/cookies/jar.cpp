@@ -46,18 +46,17 @@ void CookieJar::remove(std::size_t index) noexcept {
 void CookieJar::add_to_request(const httpfile::Request& request, http::TransportRequest& prepared,
                                Now now) const {
     if (request.directives.no_cookie_jar) return;
-    std::optional<std::string> value = header_for(prepared.url, now);
-    if (!value) return;
     const bool has_own = std::ranges::any_of(prepared.headers, [](const http::HeaderPair& header) {
         return text::equals_ignore_ascii_case(header.name, "cookie");
     });
     if (has_own) return;
-    prepared.headers.push_back({"Cookie", std::move(*value)});
+    prepared.cookie_jar = cookies_;
+    if (std::optional<std::string> value = header_for(prepared.url, now)) {
+        prepared.headers.push_back({"Cookie", std::move(*value)});
+    }
 }
 
-void CookieJar::store_response(std::string_view url, const httpfile::Request& request,
-                               std::span<const http::HeaderPair> headers, Now now) {
-    if (request.directives.no_cookie_jar) return;
+void CookieJar::store_set_cookies(std::string_view url, std::span<const http::HeaderPair> headers, Now now) {
     const std::optional<CookieUrl> parts = split_url(url);
     if (!parts) return;
     for (const http::HeaderPair& header : headers) {
@@ -68,8 +67,17 @@ void CookieJar::store_response(std::string_view url, const httpfile::Request& re
     }
 }
 
+void CookieJar::store_response(std::string_view url, const httpfile::Request& request,
+                               std::span<const http::HeaderPair> headers, Now now) {
+    if (request.directives.no_cookie_jar) return;
+    store_set_cookies(url, headers, now);
+}
+
 void CookieJar::store_response(const http::Response& response, const httpfile::Request& request, Now now) {
-    store_response(response.effective_url, request, response.headers, now);
+    if (request.directives.no_cookie_jar) return;
+    for (const http::Redirect& redirect : response.redirects)
+        store_set_cookies(redirect.url, redirect.headers, now);
+    store_set_cookies(response.effective_url, response.headers, now);
 }
 
 }  // namespace tavelin::cookies

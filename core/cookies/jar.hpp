@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/cookies/cookie.hpp"
@@ -18,6 +19,10 @@ namespace tavelin::cookies {
 // A plain value: one owner, one thread at a time.
 class CookieJar {
   public:
+    CookieJar() = default;
+    // A jar holding `cookies` in this order, as cookies() of another jar gave them.
+    explicit CookieJar(std::vector<Cookie> cookies) noexcept : cookies_(std::move(cookies)) {}
+
     // In the order of their latest store; a position here is what remove() takes.
     // Expired cookies stay listed (and unsent) until replaced, removed or cleared.
     const std::vector<Cookie>& cookies() const noexcept { return cookies_; }
@@ -40,19 +45,24 @@ class CookieJar {
     // After preparation, before the transfer: appends a "Cookie" header with the
     // jar's value for `prepared.url`, unless the request has the no-cookie-jar
     // directive or already carries a Cookie header (any case; the two are never
-    // merged).
+    // merged). Unless one of those two holds, it also hands the jar's cookies to
+    // the transfer (`prepared.cookie_jar`), which gives every request after a
+    // redirect the Cookie header for its own URL.
     void add_to_request(const httpfile::Request& request, http::TransportRequest& prepared, Now now) const;
+
+    // Stores every Set-Cookie of `headers`, in order, as set by `url`.
+    void store_set_cookies(std::string_view url, std::span<const http::HeaderPair> headers, Now now);
 
     // After a response arrived (a failed transfer stores nothing): stores every
     // Set-Cookie of `headers`, in order, as set by `url`, unless the request has
-    // the no-cookie-jar directive. Callers pass `response.effective_url`, the URL
-    // after redirects: a cookie belongs to the host that set it, and filing it
-    // under the URL first asked for would let a host that a redirect led to plant
-    // cookies for the original one.
+    // the no-cookie-jar directive.
     void store_response(std::string_view url, const httpfile::Request& request,
                         std::span<const http::HeaderPair> headers, Now now);
 
-    // The same, with the response's own effective URL and headers.
+    // The same for a response and every redirect that led to it, in the order they
+    // arrived, each under the URL that answered: a cookie belongs to the host that
+    // set it, and filing it under the URL first asked for would let a host that a
+    // redirect led to plant cookies for the original one.
     void store_response(const http::Response& response, const httpfile::Request& request, Now now);
 
     friend bool operator==(const CookieJar&, const CookieJar&) = default;

@@ -1,56 +1,27 @@
 #include "core/env/gitignore.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/env/file_names.hpp"
-#include "core/text/utf8.hpp"
-#include "core/text/whitespace.hpp"
+#include "core/env/gitignore_pattern.hpp"
+#include "core/files/read_file.hpp"
 
 namespace tavelin::env {
 namespace {
 
 namespace fs = std::filesystem;
 
-// "*" matches any run of characters, "/" included; "?" exactly one. Nothing else
-// is special: the subject is a plain ASCII file name, so bytes will do.
-bool glob_matches(std::string_view pattern, std::string_view name) {
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t star = std::string_view::npos;  // pattern index after the last "*"
-    std::size_t star_n = 0;                     // where that "*" began to match
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            star = ++p;
-            star_n = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (star != std::string_view::npos) {
-            p = star;
-            n = ++star_n;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
-
-// The whole file as text, or nothing when it cannot be read or is not UTF-8.
-std::optional<std::string> read_text(const fs::path& path) {
+// The lines of the folder's ".gitignore", none when it cannot be read. git reads the bytes
+// whatever their encoding, and never through a symbolic link inside the work tree.
+std::vector<GitignorePattern> read_patterns(const fs::path& folder) {
+    const fs::path path = folder / ".gitignore";
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    std::string text = std::move(content).str();
-    if (!text::is_valid_utf8(text)) return std::nullopt;
-    return text;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return {};
+    const auto text = files::read_file(path);
+    return text ? parse_gitignore(*text) : std::vector<GitignorePattern>{};
 }
 
 bool metadata_readable(const fs::path& path) {
@@ -59,48 +30,74 @@ bool metadata_readable(const fs::path& path) {
     return !ec && fs::exists(status);
 }
 
+// The folder as the system names it, links resolved, as git sees its work tree.
+fs::path real_folder(const fs::path& folder) {
+    const fs::path given = folder.empty() ? fs::path(".") : folder;
+    std::error_code ec;
+    fs::path dir = fs::canonical(given, ec);
+    if (!ec) return dir;
+    dir = fs::absolute(given, ec);
+    if (ec) dir = given;
+    dir = dir.lexically_normal();
+    if (!dir.has_filename() && dir.has_relative_path()) dir = dir.parent_path();  // "a/b/" is "a/b"
+    return dir;
+}
+
+// The folders from the repository's root (the nearest one above that holds ".git", else the
+// root of the file system) down to `dir`, outermost first.
+std::vector<fs::path> folders_from_root(fs::path dir) {
+    std::vector<fs::path> chain;
+    while (true) {
+        chain.push_back(dir);
+        if (metadata_readable(dir / ".git")) break;
+        fs::path parent = dir.parent_path();
+        if (parent.empty() || parent == dir) break;
+        dir = std::move(parent);
+    }
+    std::ranges::reverse(chain);
+    return chain;
+}
+
+// One ".gitignore" on the way down: where it lies, relative to the root, and its lines.
+struct Level {
+    std::string base;  // "" at the root, else "a/b"
+    std::vector<GitignorePattern> patterns;
+};
+
+// The deepest level with a line that covers `path` (relative to the root) decides.
+bool ignored_by(const std::vector<Level>& levels, std::string_view path, bool is_folder) {
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        const std::string_view below = level->base.empty() ? path : path.substr(level->base.size() + 1);
+        if (const auto decision = gitignore_decision(level->patterns, below, is_folder)) return *decision;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<bool> gitignore_verdict(std::string_view text) {
-    std::optional<bool> verdict;
-    while (true) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text::trim(text.substr(0, end));  // a "\r" before "\n" is white space
-        if (!line.empty() && line.front() != '#') {
-            // As in git, a negation takes the same patterns as any other line, and the
-            // last line that matches decides.
-            const bool negation = line.front() == '!';
-            if (negation) line.remove_prefix(1);
-            while (line.starts_with("**/")) line.remove_prefix(3);
-            while (line.starts_with('/')) line.remove_prefix(1);
-            if (!line.empty() && glob_matches(line, private_file_name)) verdict = !negation;
-        }
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
-    return verdict;
+    return gitignore_decision(parse_gitignore(text), private_file_name, false);
 }
 
 bool private_file_ignored(const fs::path& folder) {
-    std::error_code ec;
-    // Made absolute so that the walk goes past the start of a relative path.
-    fs::path dir = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
-    if (ec) dir = folder;
-    dir = dir.lexically_normal();
-    if (!dir.has_filename() && dir.has_relative_path()) dir = dir.parent_path();  // "a/b/" is "a/b"
-
-    // Deepest folder first: the first ".gitignore" with a matching line decides,
-    // because git lets the one closer to the file override those above it.
-    while (true) {
-        if (const auto text = read_text(dir / ".gitignore")) {
-            if (const auto verdict = gitignore_verdict(*text)) return *verdict;
+    const std::vector<fs::path> chain = folders_from_root(real_folder(folder));
+    std::vector<Level> levels;
+    std::string path;  // of the current folder, relative to the root
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        if (i > 0) {
+            if (!path.empty()) path += '/';
+            path += chain[i].filename().string();
+            // git does not look inside an ignored folder, so no line below can bring the
+            // file back.
+            if (ignored_by(levels, path, true)) return true;
         }
-        // The repository's own root: nothing above it applies.
-        if (metadata_readable(dir / ".git")) return false;
-        fs::path parent = dir.parent_path();
-        if (parent.empty() || parent == dir) return false;
-        dir = std::move(parent);
+        levels.push_back({path, read_patterns(chain[i])});
     }
+    std::error_code ec;
+    const bool is_folder = fs::is_directory(fs::symlink_status(chain.back() / private_file_name, ec));
+    if (!path.empty()) path += '/';
+    path += private_file_name;
+    return ignored_by(levels, path, is_folder);
 }
 
 std::string gitignore_addition(std::string_view current_text) {

@@ -78,6 +78,20 @@ void append_path(std::string& out, const std::filesystem::path& path) {
     append_quoted(out, path.string());
 }
 
+// "[("Name", "value"), ...]"
+void append_headers(std::string& out, const std::vector<HeaderPair>& headers) {
+    out += '[';
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += '(';
+        append_quoted(out, headers[i].name);
+        out += ", ";
+        append_quoted(out, headers[i].value);
+        out += ')';
+    }
+    out += ']';
+}
+
 }  // namespace
 
 TempFile::~TempFile() {
@@ -250,23 +264,28 @@ std::string to_debug_string(const Response& response) {
     append_quoted(out, response.reason);
     out += ", http_version: ";
     append_quoted(out, response.http_version);
-    out += ", headers: [";
-    bool first = true;
-    for (const HeaderPair& header : response.headers) {
-        if (!first) out += ", ";
-        first = false;
-        out += '(';
-        append_quoted(out, header.name);
-        out += ", ";
-        append_quoted(out, header.value);
-        out += ')';
-    }
-    out += "], body: ";
+    out += ", headers: ";
+    append_headers(out, response.headers);
+    out += ", body: ";
     out += to_debug_string(response.body);
     out += ", timings: ";
     out += to_debug_string(response.timings);
     out += fmt::format(", size: {}, effective_url: ", response.size);
     append_quoted(out, response.effective_url);
+    // Only when there were any, so that the usual response keeps its short form.
+    if (!response.redirects.empty()) {
+        out += ", redirects: [";
+        for (std::size_t i = 0; i < response.redirects.size(); ++i) {
+            const Redirect& redirect = response.redirects[i];
+            if (i > 0) out += ", ";
+            out += "Redirect { url: ";
+            append_quoted(out, redirect.url);
+            out += fmt::format(", status: {}, headers: ", redirect.status);
+            append_headers(out, redirect.headers);
+            out += " }";
+        }
+        out += ']';
+    }
     out += " }";
     return out;
 }

@@ -17,6 +17,7 @@
 
 #include <fmt/core.h>
 
+#include "core/cookies/cookie.hpp"
 #include "core/httpfile/model.hpp"
 #include "core/time/duration.hpp"
 
@@ -109,6 +110,12 @@ struct TransportRequest {
     std::vector<HeaderPair> headers;  // in sending order
     TransportOptions options;
     TransportBody body;
+    // The cookie jar's cookies as the request was prepared (CookieJar::add_to_request), for
+    // the requests that follow redirects: each of them carries, for its own URL, the Cookie
+    // header of these cookies and of those the earlier responses of the chain set. None: the
+    // request keeps no cookies, and only a redirect within the first origin keeps its own
+    // Cookie header.
+    std::optional<std::vector<cookies::Cookie>> cookie_jar;
     friend bool operator==(const TransportRequest&, const TransportRequest&) = default;
 };
 
@@ -162,6 +169,14 @@ struct Timings {
     friend bool operator==(const Timings&, const Timings&) = default;
 };
 
+// A response that sent the request on to another URL, kept for what it set (its cookies).
+struct Redirect {
+    std::string url;  // the URL that answered
+    std::uint16_t status = 0;
+    std::vector<HeaderPair> headers;  // arrival order, names as received
+    friend bool operator==(const Redirect&, const Redirect&) = default;
+};
+
 struct Response {
     std::uint16_t status = 0;  // 0 when libcurl reports none
     std::string reason;
@@ -171,6 +186,7 @@ struct Response {
     Timings timings;
     std::uint64_t size = 0;  // body bytes received, after content decoding
     std::string effective_url;
+    std::vector<Redirect> redirects;  // the redirects followed to get here, first first
 
     // Value of the first header named Content-Type (ASCII case-insensitive); empty when none.
     std::string content_type() const;

@@ -98,6 +98,41 @@ TEST(CurlSubcommand, ArgumentsAndDirectivesShape) {
     }
 }
 
+// The command sends what `run` sends: a HEAD without its body, its headers as they are.
+TEST(CurlSubcommand, AHeadGoesWithoutItsBody) {
+    const test_support::TempDir dir = temp_dir();
+    write(dir.path() / "head.http", "HEAD https://example.com/ping\nContent-Type: text/plain\n\nnot sent\n");
+    const ProgramRun result = tavelin({"curl", "head.http"}, {.cwd = dir.path()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "curl --compressed --head https://example.com/ping -H 'Content-Type: text/plain' -L\n");
+    EXPECT_EQ(result.err, "");
+}
+
+// A URL that `run` refuses is refused here too, with the same line on standard error; the
+// other requests still print and the exit status tells that one was refused.
+TEST(CurlSubcommand, RefusesTheUrlsThatRunRefuses) {
+    const test_support::TempDir dir = temp_dir();
+    write(dir.path() / "mixed.http",
+          "### local\nGET file:///etc/passwd\n\n### ok\nGET https://example.com/ok\n\n### ftp\nGET "
+          "FTP://127.0.0.1/\n");
+    const std::string refusals =
+        "local: invalid URL: scheme `file` is not allowed, only http and https\n"
+        "ftp: invalid URL: scheme `FTP` is not allowed, only http and https\n";
+    const ProgramRun curl = tavelin({"curl", "mixed.http"}, {.cwd = dir.path()});
+    EXPECT_EQ(curl.status, 1);
+    EXPECT_EQ(curl.out, "curl --compressed https://example.com/ok -L\n");
+    EXPECT_EQ(curl.err, refusals);
+
+    // `run` of the refused requests alone: the same lines, and nothing is sent.
+    for (const char* name : {"local", "ftp"}) {
+        const ProgramRun run = tavelin({"run", "mixed.http", "-n", name}, {.cwd = dir.path()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err, "");
+        EXPECT_NE(refusals.find(run.err), std::string::npos) << run.err;
+    }
+}
+
 // A reader that goes away early: the write fails and is reported, instead of the process
 // dying of SIGPIPE.
 TEST(CurlSubcommand, ClosedStandardOutputIsAnErrorReport) {

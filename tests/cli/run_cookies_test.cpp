@@ -5,6 +5,7 @@
 
 #include "core/json/json.hpp"
 #include "tests/cli/run_support.hpp"
+#include "tests/support/login_server.hpp"
 #include "tests/support/raw_server.hpp"
 
 #include <fmt/core.h>
@@ -150,6 +151,82 @@ GET {1}
     const std::expected<json::Value, json::Error> read = json::parse(bodies[1]);
     ASSERT_TRUE(read) << bodies[1];
     EXPECT_EQ(read->at("cookies"), json::Value::parse(R"({"session":"abc"})")) << bodies[1];
+}
+
+class RunRedirectCookiesTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(site_.start()); }
+    test_support::LoginServer site_;
+    Workspace workspace_;
+};
+
+// A login that sets its session cookie on the 302 that answers it: the page it leads to gets
+// the cookie, and so does every later request of the run to that host; another host gets none.
+TEST_F(RunRedirectCookiesTest, ACookieSetOnARedirectGoesOnAndIsKept) {
+    const auto file = workspace_.write("login.http", fmt::format(R"(### login
+POST {}
+Content-Type: application/x-www-form-urlencoded
+
+user=me&password=pw
+
+### later
+GET {}
+
+### elsewhere
+GET {}
+)",
+                                                                 site_.url("/login"), site_.url("/later"),
+                                                                 site_.localhost_url("/elsewhere")));
+    const test_support::ProgramRun run = tavelin({"run", "--body-only", file.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "/home cookie=sid=s3cret auth=-\n"
+              "/later cookie=sid=s3cret auth=-\n"
+              "/elsewhere cookie=- auth=-\n");
+}
+
+// Each response of a chain counts for the host that sent it: a cookie set by 127.0.0.1 on the
+// way to localhost stays with 127.0.0.1, and localhost cannot set one for 127.0.0.1. A request
+// with the no-cookie-jar directive neither carries nor keeps the cookies of its chain.
+TEST_F(RunRedirectCookiesTest, EveryStepOfAChainKeepsToItsOwnHost) {
+    const std::string across = site_.url(
+        "/login?to=" + test_support::LoginServer::encode(site_.localhost_url("/set-for?domain=127.0.0.1")));
+    const auto file = workspace_.write("hosts.http", fmt::format(R"(### skipped
+# @no-cookie-jar
+GET {0}
+
+### nothing-kept
+GET {1}
+
+### across
+GET {2}
+
+### first-host
+GET {1}
+
+### second-host
+GET {3}
+)",
+                                                                 site_.url("/login"), site_.url("/check"),
+                                                                 across, site_.localhost_url("/check")));
+    const test_support::ProgramRun run = tavelin({"run", "--body-only", file.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "/home cookie=- auth=-\n"
+              "/check cookie=- auth=-\n"
+              "/home cookie=- auth=-\n"
+              "/check cookie=sid=s3cret auth=-\n"
+              "/check cookie=- auth=-\n");
+    EXPECT_EQ(site_.seen(), (std::vector<std::string>{
+                                "/login cookie=- auth=-\n",
+                                "/home cookie=- auth=-\n",
+                                "/check cookie=- auth=-\n",
+                                "/login cookie=- auth=-\n",
+                                "/set-for cookie=- auth=-\n",
+                                "/home cookie=- auth=-\n",
+                                "/check cookie=sid=s3cret auth=-\n",
+                                "/check cookie=- auth=-\n",
+                            }));
 }
 
 }  // namespace

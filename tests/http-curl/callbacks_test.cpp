@@ -1,5 +1,6 @@
 // The header callback's reading of header lines, line by line as libcurl passes them.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,42 @@ TEST(HeaderCallback, EachStatusLineStartsAFreshBlock) {
     EXPECT_EQ(status, "HTTP/");
     EXPECT_EQ(headers_after({"http/1.1 200 OK\r\n"}, &status), std::vector<http::HeaderPair>{});
     EXPECT_EQ(status, "");
+}
+
+// A redirect is a 3xx with a Location that is not empty; its first such header counts, as with
+// libcurl, and its body is not kept when redirects are followed.
+TEST(HeaderCallback, LocationOfARedirectOnly) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::optional<std::string> location;
+    };
+    const Case cases[] = {
+        {{"HTTP/1.1 302 Found\r\n", "location:  /next \r\n", "Location: /second\r\n"}, "/next"},
+        {{"HTTP/2 308\r\n", "Location:\r\n", "Location: /after-empty\r\n"}, "/after-empty"},
+        {{"HTTP/1.1 304 Not Modified\r\n", "Location: /x\r\n"}, "/x"},
+        {{"HTTP/1.1 201 Created\r\n", "Location: /made\r\n"}, std::nullopt},
+        {{"HTTP/1.1 400 Bad Request\r\n", "Location: /x\r\n"}, std::nullopt},
+        {{"HTTP/1.1 302 Found\r\n", "Location: /a\r\n", "\r\n", "HTTP/1.1 200 OK\r\n"}, std::nullopt},
+        {{"HTTP/1.1 3xx Odd\r\n", "Location: /x\r\n"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines[0]);
+        TransferHandler handler(cancel::CancelToken{}, 100);
+        for (const std::string& line : c.lines) handler.header(line);
+        EXPECT_EQ(handler.location(), c.location);
+    }
+
+    TransferHandler handler(cancel::CancelToken{}, 100);
+    handler.set_follow_redirects(true);
+    handler.header("HTTP/1.1 302 Found\r\n");
+    handler.header("Location: /next\r\n");
+    EXPECT_TRUE(handler.write("the redirect's own page"));
+    EXPECT_EQ(handler.received(), 0U);
+    handler.next_response();
+    EXPECT_EQ(handler.location(), std::nullopt);
+    handler.header("HTTP/1.1 200 OK\r\n");
+    EXPECT_TRUE(handler.write("final"));
+    EXPECT_EQ(handler.received(), 5U);
 }
 
 }  // namespace

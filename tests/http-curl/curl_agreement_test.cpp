@@ -101,16 +101,20 @@ class EchoServer {
             return httplib::Server::HandlerResponse::Unhandled;
         });
         const auto plain = [this](const httplib::Request& req, httplib::Response& res) {
-            finish(req.body, res);
+            finish(req, req.body, res);
         };
-        const auto streamed = [this](const httplib::Request&, httplib::Response& res,
+        const auto streamed = [this](const httplib::Request& req, httplib::Response& res,
                                      const httplib::ContentReader& reader) {
             std::string body;
-            reader([&](const char* data, std::size_t size) {
-                body.append(data, size);
-                return true;
-            });
-            finish(std::move(body), res);
+            // A request without a length sent no body (a POST turned bodiless by a redirect);
+            // the reader would wait for one until the server's read times out.
+            if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding")) {
+                reader([&](const char* data, std::size_t size) {
+                    body.append(data, size);
+                    return true;
+                });
+            }
+            finish(req, std::move(body), res);
         };
         server.Get(".*", plain);
         server.Options(".*", plain);
@@ -122,6 +126,7 @@ class EchoServer {
 
     std::expected<void, std::string> start() { return http_.start(); }
     std::string url(std::string_view path) const { return http_.url(path); }
+    std::uint16_t port() const { return http_.port(); }
 
     void clear() {
         const std::lock_guard lock(lock_);
@@ -133,10 +138,17 @@ class EchoServer {
     }
 
   private:
-    void finish(std::string body, httplib::Response& res) {
+    // "/redirect/{status}" answers with that redirect, to its parameter "to" or to "/landed";
+    // every other path with "ok".
+    void finish(const httplib::Request& req, std::string body, httplib::Response& res) {
         {
             const std::lock_guard lock(lock_);
             if (!seen_.empty()) seen_.back().body = std::move(body);
+        }
+        if (req.path.starts_with("/redirect/")) {
+            const std::string to = req.has_param("to") ? req.get_param_value("to") : "/landed";
+            res.set_redirect(to, std::stoi(req.path.substr(10)));
+            return;
         }
         res.set_content("ok", "text/plain");
     }
@@ -234,6 +246,22 @@ class Agreement : public ::testing::Test {
         return only_one("curl");
     }
 
+    // Every request that one send through our transport, or one run of curl, made.
+    std::vector<Seen> all_through_transport(http::TransportRequest request) {
+        echo_.clear();
+        const cancel::CancelToken token;
+        const auto outcome = transfer(std::move(request), token);
+        if (!outcome) ADD_FAILURE() << "transport: " << outcome.error().display();
+        return echo_.seen();
+    }
+    std::vector<Seen> all_through_curl(std::vector<std::string> words) {
+        echo_.clear();
+        if (const int status = run_curl(std::move(words), tmp_.path()); status != 0) {
+            ADD_FAILURE() << "curl exited with " << status;
+        }
+        return echo_.seen();
+    }
+
     std::optional<Seen> only_one(std::string_view who) {
         std::vector<Seen> seen = echo_.seen();
         if (seen.size() != 1) {
@@ -276,6 +304,14 @@ TEST_F(Agreement, ExportedCommandSendsWhatTheTransportSends) {
                           {{"X-Custom", "one two"}, {"X-Quote", "it's \"quoted\""}, {"X-Empty", ""}})});
     cases.push_back({"url with brackets", make("GET", echo_.url("/list?a[]=1&b={x}"))});
     cases.push_back({"head", make("HEAD", echo_.url("/head"))});
+    {
+        // The transport drops a HEAD's body. Given one, curl would wait for a response body
+        // that a HEAD never gets; the time limit ends that wait.
+        http::TransportRequest head =
+            make("HEAD", echo_.url("/head"), {{"Content-Type", "text/plain"}}, tb::Bytes{"not sent"});
+        head.options.timeout = Duration{.secs = 20, .nanos = 0};
+        cases.push_back({"head with a body", std::move(head)});
+    }
     cases.push_back({"delete", make("DELETE", echo_.url("/items/7"), {{"X-Reason", "done"}})});
     cases.push_back({"options", make("OPTIONS", echo_.url("/"))});
     cases.push_back({"post json", make("POST", echo_.url("/json"), {{"Content-Type", "application/json"}},
@@ -344,6 +380,48 @@ TEST_F(Agreement, ExportedCommandSendsWhatTheTransportSends) {
         // The exported --compressed asks for the same encodings as the transport.
         EXPECT_TRUE(header(*ours, "accept-encoding").has_value());
         EXPECT_EQ(header(*ours, "accept-encoding"), header(*theirs, "accept-encoding"));
+    }
+}
+
+// The transport follows redirects itself, one request at a time; what each request of a chain
+// carries (method, body, headers) must be what curl, and so libcurl's own following, sends.
+TEST_F(Agreement, RedirectsAreFollowedAsCurlFollowsThem) {
+    struct Request {
+        std::string name;
+        std::string method;
+        http::TransportBody body;
+    };
+    const std::vector<Request> requests = {
+        {"get", "GET", tb::None{}},
+        {"head", "HEAD", tb::None{}},
+        {"post", "POST", tb::Bytes{"a=1&b=2"}},
+        {"post without a body", "POST", tb::None{}},
+        {"put", "PUT", tb::Bytes{"{\"k\": 1}"}},
+        {"delete", "DELETE", tb::None{}},
+        {"multipart", "POST", tb::Multipart{{text_part("field", "value")}}},
+    };
+    // To another host on the same port ("localhost" and 127.0.0.1), where credentials must not go.
+    const std::string elsewhere = fmt::format("http://localhost:{}/landed", echo_.port());
+    const std::vector<std::string> targets = {"", "?to=" + elsewhere};
+    const std::vector<http::HeaderPair> headers = {{"Content-Type", "application/x-www-form-urlencoded"},
+                                                   {"Authorization", "Bearer secret"},
+                                                   {"Cookie", "own=1"},
+                                                   {"Host", "named.test"},
+                                                   {"X-Kept", "1"}};
+    for (const int status : {301, 302, 303, 307, 308}) {
+        for (const Request& r : requests) {
+            for (const std::string& target : targets) {
+                const http::TransportRequest request =
+                    make(r.method, echo_.url(fmt::format("/redirect/{}{}", status, target)), headers, r.body);
+                SCOPED_TRACE(import_::curl::to_command(request));
+                std::vector<Seen> ours = all_through_transport(request);
+                std::vector<Seen> theirs = all_through_curl(import_::curl::to_words(request));
+                ASSERT_EQ(ours.size(), 2U);
+                ASSERT_EQ(theirs.size(), ours.size());
+                for (std::size_t i = 0; i < ours.size(); ++i)
+                    EXPECT_EQ(comparable(ours[i]), comparable(theirs[i]));
+            }
+        }
     }
 }
 

@@ -101,7 +101,7 @@ class RealServersTest : public ::testing::Test {
     }
 
     static std::expected<http::Response, http::TransportError> send(http::TransportRequest request) {
-        const std::shared_ptr<http::Transport> transport =
+        const std::shared_ptr<Transport> transport =
             std::make_shared<CurlTransport>(runtime_->blocking_executor());
         asio::awaitable<std::expected<http::Response, http::TransportError>> task =
             transport->execute(std::move(request), cancel::CancelToken());

@@ -4,9 +4,13 @@
 
 #include <asio/post.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -76,6 +80,84 @@ TEST(BlockingPool, AJobInHandFinishesAndQueuedJobsAreDestroyedUnrun) {
     EXPECT_EQ(queued.use_count(), 2);  // still held by the queued job
     pool.reset();
     EXPECT_EQ(queued.use_count(), 1);
+}
+
+// Posts from many threads at once, while every thread there is sits in a job: each post
+// finds no idle thread and asks for a new one, and the limit must still hold. Many rounds,
+// since the posts race only until the limit is first reached.
+TEST(BlockingPool, ConcurrentPostsNeverStartMoreThreadsThanTheLimit) {
+    constexpr std::size_t limit = 3;
+    constexpr int posters = 8;
+    constexpr int jobs_each = 20;
+    constexpr int rounds = 100;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        BlockingPool pool;
+        std::mutex lock;
+        std::vector<std::thread> started;  // guarded by lock
+        std::set<std::thread::id> ran_on;  // guarded by lock
+        pool.configure(limit, [&] {
+            const std::lock_guard guard(lock);
+            started.emplace_back([&pool] { pool.run(); });
+            return std::error_code();
+        });
+
+        std::atomic<std::size_t> running = 0;
+        std::atomic<std::size_t> peak = 0;
+        std::latch release(1);
+        std::latch done(posters * jobs_each);
+        const auto job = [&] {
+            const std::size_t now = ++running;
+            std::size_t seen = peak.load();
+            while (seen < now && !peak.compare_exchange_weak(seen, now)) {
+            }
+            {
+                const std::lock_guard guard(lock);
+                ran_on.insert(std::this_thread::get_id());
+            }
+            release.wait();
+            --running;
+            done.count_down();
+        };
+
+        std::latch go(posters);
+        std::vector<std::thread> posting;
+        for (int p = 0; p < posters; ++p) {
+            posting.emplace_back([&] {
+                go.arrive_and_wait();
+                for (int j = 0; j < jobs_each; ++j) pool.post(job);
+            });
+        }
+        for (std::thread& thread : posting) thread.join();
+        release.count_down();
+        done.wait();
+        pool.stop();
+        std::vector<std::thread> threads;
+        {
+            const std::lock_guard guard(lock);
+            threads = std::move(started);
+        }
+        for (std::thread& thread : threads) thread.join();
+
+        EXPECT_LE(threads.size(), limit);
+        EXPECT_LE(ran_on.size(), limit);
+        EXPECT_LE(peak.load(), limit);
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
+TEST(BlockingPool, StartThreadKeepsToTheLimit) {
+    BlockingPool pool;
+    std::vector<std::thread> started;
+    pool.configure(1, [&] {
+        started.emplace_back([&pool] { pool.run(); });
+        return std::error_code();
+    });
+    EXPECT_FALSE(pool.start_thread());
+    EXPECT_EQ(pool.start_thread(), std::errc::resource_unavailable_try_again);
+    pool.stop();
+    for (std::thread& thread : started) thread.join();
+    EXPECT_EQ(started.size(), 1U);
 }
 
 TEST(BlockingPool, ExecutorsCompareByPool) {

@@ -168,8 +168,13 @@ std::string shell_quote(std::string_view text) {
 
 std::vector<std::string> to_words(const TransportRequest& request) {
     const http::TransportOptions& options = request.options;
-    const bool has_body = sends_body(request.body);
-    const bool multipart = std::holds_alternative<http::transport_body::Multipart>(request.body);
+    // The transport sends a HEAD without its body: curl would send one and then wait for a
+    // response body that a HEAD never gets.
+    const http::TransportBody no_body = http::transport_body::None{};
+    const bool head = request.method == "HEAD";
+    const http::TransportBody& body = head ? no_body : request.body;
+    const bool has_body = sends_body(body);
+    const bool multipart = std::holds_alternative<http::transport_body::Multipart>(body);
     std::vector<std::string> words{"curl"};
     // The transport asks for every encoding it can decode unless the request names its own;
     // --compressed makes curl send and decode the same.
@@ -178,7 +183,7 @@ std::vector<std::string> to_words(const TransportRequest& request) {
     });
     if (!own_encoding) words.emplace_back("--compressed");
 
-    if (request.method == "HEAD" && !has_body) {
+    if (head) {
         words.emplace_back("--head");
     } else if (!(request.method == "GET" && !has_body) && !(request.method == "POST" && has_body)) {
         words.emplace_back("-X");
@@ -197,7 +202,7 @@ std::vector<std::string> to_words(const TransportRequest& request) {
         words.push_back(header.value.empty() ? header.name + ";" : header.name + ": " + header.value);
     }
 
-    append_body(words, request.body);
+    append_body(words, body);
 
     if (options.follow_redirects) words.emplace_back("-L");
     if (!options.verify_tls) words.emplace_back("-k");

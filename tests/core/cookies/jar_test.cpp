@@ -279,5 +279,65 @@ TEST(CookieJar, RedirectedResponseFilesCookiesUnderTheFinalHost) {
     EXPECT_TRUE(skipped.cookies().empty());
 }
 
+// The jar goes with the request wherever it adds its header, so that the requests after a
+// redirect carry the cookies for their own URLs: never with the directive, nor beside a Cookie
+// header of the request's own.
+TEST(CookieJar, AddToRequestHandsTheJarToTheTransfer) {
+    CookieJar jar;
+    jar.store(cookie("sid", "h", "/"), kNow);
+    jar.store(cookie("other", "other.test", "/"), kNow);
+
+    struct Case {
+        std::string_view name;
+        bool no_cookie_jar;
+        std::string url;
+        std::vector<http::HeaderPair> headers;
+        bool handed;
+    };
+    const Case cases[] = {
+        {"a cookie matches", false, "http://h/", {}, true},
+        // A redirect may still lead where one does, or set one on the way.
+        {"nothing matches", false, "http://elsewhere.test/", {}, true},
+        {"directive", true, "http://h/", {}, false},
+        {"own header", false, "http://h/", {{"COOKIE", "mine=1"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        http::TransportRequest prepared{"GET", c.url, c.headers, {}, {}};
+        jar.add_to_request(request_with(c.no_cookie_jar), prepared, kNow);
+        if (c.handed) {
+            EXPECT_EQ(prepared.cookie_jar, jar.cookies());
+        } else {
+            EXPECT_EQ(prepared.cookie_jar, std::nullopt);
+        }
+    }
+}
+
+// Each response of a redirect chain files its cookies under the URL that answered it, in the
+// order they arrived, so a later response replaces what an earlier one set and no host plants
+// a cookie for another.
+TEST(CookieJar, RedirectChainFilesEachResponseUnderTheUrlThatAnswered) {
+    http::Response response;
+    response.redirects = {
+        {"http://a.test/account/login", 302, {{"Set-Cookie", "sid=1; Path=/"}, {"Set-Cookie", "step=login"}}},
+        {"http://b.test/sso/hop", 303, {{"set-cookie", "b=1"}, {"Set-Cookie", "planted=1; Domain=a.test"}}},
+    };
+    response.effective_url = "http://a.test/home";
+    response.headers = {{"Set-Cookie", "sid=2; Path=/"}};
+
+    CookieJar jar;
+    jar.store_response(response, request_with(false), kNow);
+    EXPECT_EQ(jar.cookies(),
+              (std::vector<Cookie>{cookie("step", "a.test", "/account", "login"),
+                                   cookie("b", "b.test", "/sso", "1"), cookie("sid", "a.test", "/", "2")}));
+    EXPECT_EQ(jar.header_for("http://a.test/account/x", kNow), "step=login; sid=2");
+    EXPECT_EQ(jar.header_for("http://a.test/", kNow), "sid=2");
+    EXPECT_EQ(jar.header_for("http://b.test/sso/x", kNow), "b=1");
+
+    CookieJar skipped;
+    skipped.store_response(response, request_with(true), kNow);
+    EXPECT_TRUE(skipped.cookies().empty());
+}
+
 }  // namespace
 }  // namespace tavelin::cookies

@@ -172,6 +172,22 @@ TEST(ResponseDebug, RecordWithEveryFieldInOrder) {
     EXPECT_EQ(to_debug_string(file), R"(TempFile("/tmp/tavelin-response-abc123"))");
 }
 
+// The redirects that led to a response close its record; a response without any keeps the
+// short form above.
+TEST(ResponseDebug, RedirectsFollowTheEffectiveUrl) {
+    Response response{.status = 200, .reason = "OK", .effective_url = "http://b.test/"};
+    response.body = response_body::InMemory{std::make_shared<const std::string>()};
+    response.redirects = {{"http://a.test/login", 302, {{"Set-Cookie", "sid=\"1\""}, {"Location", "/next"}}},
+                          {"http://a.test/next", 307, {}}};
+    EXPECT_EQ(to_debug_string(response),
+              R"(Response { status: 200, reason: "OK", http_version: "", headers: [], body: InMemory([]), )"
+              R"(timings: Timings { dns: 0ns, connect: 0ns, tls: 0ns, ttfb: 0ns, total: 0ns }, size: 0, )"
+              R"(effective_url: "http://b.test/", redirects: [)"
+              R"(Redirect { url: "http://a.test/login", status: 302, )"
+              R"(headers: [("Set-Cookie", "sid=\"1\""), ("Location", "/next")] }, )"
+              R"(Redirect { url: "http://a.test/next", status: 307, headers: [] }] })");
+}
+
 TEST(DurationDebug, LargestUnitWithTrimmedFraction) {
     const struct {
         Duration duration;

@@ -1,4 +1,4 @@
-#include "core/http/transport.hpp"
+#include "http-curl/transport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,13 @@
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
 
-namespace tavelin::http {
+namespace tavelin::http_curl {
 namespace {
+
+using http::Response;
+using http::TransportError;
+using http::TransportRequest;
+namespace transport_error = http::transport_error;
 
 // Answers with the request's URL as the effective URL, or Cancelled when the token already fired.
 class EchoTransport final : public Transport {
@@ -62,4 +67,4 @@ TEST(TransportInterface, TaskRunsOnlyWhenAwaited) {
 }
 
 }  // namespace
-}  // namespace tavelin::http
+}  // namespace tavelin::http_curl
