@@ -29,12 +29,14 @@ std::uint64_t elapsed_millis(std::chrono::steady_clock::time_point from,
         std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
 }
 
-// Files the cookies under the URL that answered (and, where the transfer reports them,
-// each redirect's under its own), never under the URL first asked for: a host reached
-// through a redirect must not set cookies for the first one. The request passed carries
-// no directives because the no-cookie-jar choice was made at the send.
+// Each response of the chain files its cookies under the URL that answered it, never
+// under the URL first asked for: a host reached through a redirect must not set cookies
+// for the first one.
 void store_cookies(cookies::CookieJar& jar, const http::Response& response, cookies::Now now) {
-    jar.store_response(response, httpfile::Request{}, now);
+    for (const http::Redirect& redirect : response.redirects) {
+        jar.store_set_cookies(redirect.url, redirect.headers, now);
+    }
+    jar.store_set_cookies(response.effective_url, response.headers, now);
 }
 
 void record(AppState& state, HistoryEntry entry, reducer::Effects& effects) {

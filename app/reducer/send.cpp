@@ -55,7 +55,8 @@ reducer::Effects send_tab(AppState& state, TabId id) {
     Surroundings& world = *state.surroundings;
     const auto wall_now = world.wall_now();
     if (jar_key) {
-        // Sending never creates a jar; one that does not exist yet adds no cookies.
+        // Sending never creates a jar. Without one the transfer still gets an empty jar, so
+        // that cookies set along a redirect chain go with the requests that follow.
         const cookies::CookieJar no_cookies;
         const auto it = state.cookie_jars.find(*jar_key);
         (it == state.cookie_jars.end() ? no_cookies : it->second)

@@ -64,12 +64,15 @@ class SendTest : public ::testing::Test {
         return *t.in_flight;
     }
 
+    // With the collection's jar, empty until a response fills it.
     static http::TransportRequest users_request() {
-        return http::TransportRequest{"GET",
-                                      "http://api.test/users",
-                                      {{"Accept", "application/json"}},
-                                      {},
-                                      http::transport_body::None{}};
+        http::TransportRequest request{"GET",
+                                       "http://api.test/users",
+                                       {{"Accept", "application/json"}},
+                                       {},
+                                       http::transport_body::None{}};
+        request.cookie_jar = std::vector<cookies::Cookie>{};
+        return request;
     }
 
     AppState state;
@@ -82,10 +85,11 @@ TEST_F(SendTest, AResponseIsShownItsCookiesFiledUnderTheHostThatAnsweredAndTheSe
 
     world.monotonic += 900ms;
     world.wall += 2s;
-    // The request was redirected to another host, which set the cookie.
+    // The collection's host redirected to another, and each set a cookie on the way.
     http::Response response = response_of(
         200, {{"Content-Type", "application/json; charset=utf-8"}, {"set-cookie", "sid=abc; Path=/"}},
         R"({"users":[]})", "http://login.test/landing", 120);
+    response.redirects = {http::Redirect{"http://api.test/users", 302, {{"Set-Cookie", "first=1"}}}};
     AppState expected = state;
     const reducer::Effects effects = run(state, action::ResponseReceived{1, 1, response});
 
@@ -100,14 +104,15 @@ TEST_F(SendTest, AResponseIsShownItsCookiesFiledUnderTheHostThatAnsweredAndTheSe
     t.response = TabResponse{response, std::nullopt, world.wall};
     expected.history = {done};
     cookies::CookieJar jar;
+    set_cookie(jar, "http://api.test/users", "first=1", world.wall);
     set_cookie(jar, "http://login.test/landing", "sid=abc; Path=/", world.wall);
     expected.cookie_jars[JarKey{api_root}] = jar;
     EXPECT_EQ(state, expected);
 
     const cookies::CookieJar& kept = state.cookie_jars.at(JarKey{api_root});
-    ASSERT_EQ(kept.cookies().size(), 1U);
-    EXPECT_EQ(kept.cookies().front().domain, "login.test");
-    EXPECT_EQ(kept.header_for("http://api.test/users", world.wall), std::nullopt);
+    ASSERT_EQ(kept.cookies().size(), 2U);
+    EXPECT_EQ(kept.cookies().back().domain, "login.test");
+    EXPECT_EQ(kept.header_for("http://api.test/users", world.wall), "first=1");
     EXPECT_EQ(kept.header_for("http://login.test/", world.wall), "sid=abc");
 }
 
@@ -118,6 +123,7 @@ TEST_F(SendTest, TheCollectionsCookiesGoWithTheRequestUnlessItSetsItsOwn) {
 
     http::TransportRequest with_jar = users_request();
     with_jar.headers.push_back({"Cookie", "sid=abc"});
+    with_jar.cookie_jar = jar.cookies();
     send_and_expect(with_jar, JarKey{api_root}, std::string(users_source));
 
     const std::string own = "GET http://{{host}}/users\ncOOkie: mine=1\n";
@@ -130,8 +136,8 @@ TEST_F(SendTest, TheCollectionsCookiesGoWithTheRequestUnlessItSetsItsOwn) {
 TEST_F(SendTest, ARequestMarkedNoLogIsShownAndFiledButNotRecorded) {
     const std::string source = "# @no-log\nGET http://{{host}}/users\n";
     replace_source(source);
-    const http::TransportRequest request{
-        "GET", "http://api.test/users", {}, {}, http::transport_body::None{}};
+    http::TransportRequest request{"GET", "http://api.test/users", {}, {}, http::transport_body::None{}};
+    request.cookie_jar = std::vector<cookies::Cookie>{};
     send_and_expect(request, JarKey{api_root}, "");
 
     const http::Response response =
@@ -162,8 +168,6 @@ TEST_F(SendTest, AResponseWithoutCookiesStillMakesTheJarAndARequestOutsideCollec
     state.tabs.clear();
     state.collections.clear();
     state.tabs.push_back(tab_from_source(1, "GET http://h.test/\n"));
-    const http::TransportRequest request{"GET", "http://h.test/", {}, {}, http::transport_body::None{}};
-    AppState before = state;
     run(state, action::Send{1});
     ASSERT_TRUE(tab().in_flight.has_value());
     EXPECT_EQ(tab().in_flight->cookie_jar, std::optional<JarKey>(JarKey{}));
