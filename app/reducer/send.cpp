@@ -47,9 +47,9 @@ reducer::Effects send_tab(AppState& state, TabId id) {
 
     const AppCollection* collection =
         tab->origin ? state.collection_containing(tab->origin->file) : state.current_collection();
-    const bool no_cookie_jar = tab->request.directives.no_cookie_jar;
     std::optional<JarKey> jar_key;
-    if (!no_cookie_jar) jar_key = collection != nullptr ? JarKey{collection->root} : JarKey{};
+    if (!tab->request.directives.no_cookie_jar)
+        jar_key = collection != nullptr ? JarKey{collection->root} : JarKey{};
     std::optional<std::string> env = collection != nullptr ? collection->selected_env : std::nullopt;
 
     Surroundings& world = *state.surroundings;
@@ -75,9 +75,12 @@ reducer::Effects send_tab(AppState& state, TabId id) {
     tab->seq += 1;
     tab->error.reset();
     tab->search.matches.clear();
-    std::string url = prepared->url;
-    tab->in_flight = InFlight{std::move(entry),      std::move(url), std::move(jar_key),
-                              world.monotonic_now(), token,          tab->seq};
+    tab->in_flight = InFlight{.history = std::move(entry),
+                              .url = prepared->url,
+                              .cookie_jar = std::move(jar_key),
+                              .started = world.monotonic_now(),
+                              .cancel = token,
+                              .seq = tab->seq};
 
     reducer::Effects effects;
     effects.push_back(effect::SendRequest{std::move(*prepared), std::move(token), id, tab->seq});
