@@ -7,6 +7,7 @@
 // small ones, so only the parse-only figures are expected to scale exactly.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -121,5 +122,71 @@ void BM_HttpFileFromText10k(benchmark::State& state) {
                             static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_HttpFileFromText10k)->Unit(benchmark::kMillisecond);
+
+// Memory: the heap bytes a parsed file holds (the allocator's own count of bytes in use,
+// chunk overheads included), against the size of its text. The text itself is counted in,
+// so a file that cost nothing beyond its text would show 1.0.
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// 8 MiB of one line repeated: the shapes that cost the most for their size.
+std::string repeated(std::string_view line) {
+    std::string text;
+    text.reserve((8U << 20) + line.size());
+    while (text.size() < (8U << 20)) text += line;
+    return text;
+}
+
+void parsed_memory(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string copy = text;
+        const std::size_t before = heap_in_use();
+        state.ResumeTiming();
+        tavelin::httpfile::HttpFile file = tavelin::httpfile::HttpFile::from_text(std::move(copy));
+        state.PauseTiming();
+        const std::size_t held = heap_in_use() - before + file.text.capacity();
+        state.counters["file_MiB"] = static_cast<double>(text.size()) / (1 << 20);
+        state.counters["parsed_MiB"] = static_cast<double>(held) / (1 << 20);
+        state.counters["bytes_per_file_byte"] = static_cast<double>(held) / static_cast<double>(text.size());
+        benchmark::DoNotOptimize(file.blocks.data());
+        file = {};
+        state.ResumeTiming();
+    }
+}
+
+void BM_ParsedMemoryGenerated10k(benchmark::State& state) {
+    parsed_memory(state, file_of(10'000));
+}
+void BM_ParsedMemorySeparators(benchmark::State& state) {
+    static const std::string text = repeated("###\n");
+    parsed_memory(state, text);
+}
+void BM_ParsedMemoryBlankLines(benchmark::State& state) {
+    static const std::string text = repeated("\n");
+    parsed_memory(state, text);
+}
+// The smallest block that holds a request: the model's request record is the cost.
+void BM_ParsedMemoryTinyRequests(benchmark::State& state) {
+    static const std::string text = repeated("###\na\n");
+    parsed_memory(state, text);
+}
+// The shape of the command-line lookup benchmark's files.
+void BM_ParsedMemoryShortRequests(benchmark::State& state) {
+    static const std::string text = [] {
+        std::string out;
+        for (int i = 0; i < 400'000; ++i)
+            out += "### r" + std::to_string(i) + "\nGET http://h.test/" + std::to_string(i) + "\n\n";
+        return out;
+    }();
+    parsed_memory(state, text);
+}
+BENCHMARK(BM_ParsedMemoryGenerated10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParsedMemorySeparators)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParsedMemoryBlankLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParsedMemoryTinyRequests)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParsedMemoryShortRequests)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

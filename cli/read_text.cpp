@@ -1,13 +1,13 @@
 #include "cli/read_text.hpp"
 
 #include "core/files/file_descriptor.hpp"
+#include "core/files/read_file.hpp"
 #include "core/text/utf8.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 
-#include <system_error>
 #include <utility>
 
 namespace tavelin::main {
@@ -15,19 +15,10 @@ namespace tavelin::main {
 namespace {
 
 std::expected<std::string, Error> read_all(int fd) {
-    std::string bytes;
-    char chunk[64 * 1024];
-    while (true) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(Error::of_errno(errno));
-        }
-        if (n == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-    if (!text::is_valid_utf8(bytes)) return std::unexpected(Error::of("not valid UTF-8"));
-    return bytes;
+    auto bytes = files::read_to_end(fd);
+    if (!bytes) return std::unexpected(Error::of(bytes.error().message()));
+    if (!text::is_valid_utf8(*bytes)) return std::unexpected(Error::of("not valid UTF-8"));
+    return std::move(*bytes);
 }
 
 }  // namespace

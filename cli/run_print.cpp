@@ -77,11 +77,9 @@ std::string head(const http::Response& response) {
 }
 
 std::optional<std::string> pretty_json(std::string_view bytes) {
-    // The reader refuses nesting past its depth limit instead of recursing into it, so a
-    // hostile body is printed raw rather than exhausting the stack.
-    std::expected<json::Value, json::Error> value = json::parse(bytes);
-    if (!value) return std::nullopt;
-    return json::write_pretty(*value);
+    // The printer refuses nesting past the reader's depth limit instead of recursing into
+    // it, so a hostile body is printed raw rather than exhausting the stack.
+    return json::pretty_print(bytes);
 }
 
 std::expected<void, Error> write_body(const http::ResponseBody& body, bool pretty, Output& out) {

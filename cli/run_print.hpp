@@ -38,7 +38,8 @@ std::uint64_t whole_millis(Duration duration) noexcept;
 std::string head(const http::Response& response);
 
 // The body as pretty JSON when it is exactly one JSON value (white space around it allowed)
-// nested at most as deep as the JSON reader accepts; nothing otherwise.
+// nested at most as deep as the JSON reader accepts, its numbers written as the body spells
+// them; nothing otherwise.
 std::optional<std::string> pretty_json(std::string_view bytes);
 
 // Writes the body, pretty when asked and possible, else its bytes unchanged, then a line end

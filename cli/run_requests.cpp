@@ -61,15 +61,9 @@ asio::awaitable<Status> run_requests(cli_command::Run args, const runtime::Runti
     bool failed = false;
     const bool several = loaded->selected.size() >= 2;
 
-    // By number, found in one pass: looking each one up from the start would make a long file
-    // quadratic.
-    std::vector<const httpfile::Request*> by_number;
-    for (const httpfile::Block& block : loaded->file.blocks)
-        if (block.request) by_number.push_back(&*block.request);
-
     for (const std::size_t index : loaded->selected) {
-        if (index >= by_number.size()) continue;
-        const httpfile::Request* in_file = by_number[index];
+        const httpfile::Request* in_file = loaded->file.request(index);
+        if (in_file == nullptr) continue;
         const httpfile::Request request = folder::apply_folder_auth(*in_file, loaded->folder_auth);
         const std::string label = run_print::label(request, index);
 

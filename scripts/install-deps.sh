@@ -11,7 +11,7 @@ packages=(
   clang-16 libclang-rt-16-dev
   # libraries
   libicu-dev nlohmann-json3-dev libfmt-dev libasio-dev
-  libcurl4-openssl-dev libcli11-dev
+  libcurl4-openssl-dev libcli11-dev libtomlplusplus-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the .gitignore check is compared with git itself

@@ -5,6 +5,7 @@
 // carry a copy).
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "app/model/describe.hpp"
+#include "app/model/settings_error.hpp"
+#include "core/http/records.hpp"
 
 namespace tavelin::app {
 
@@ -63,6 +66,19 @@ struct Settings {
 
     // "default" is a keyword, hence the trailing underscore.
     static Settings default_() { return {}; }
+
+    // Any TOML document: the eleven keys by their exact names, each of its one type
+    // (zoom may be an integer); other keys are ignored; absent keys keep their defaults.
+    // The first problem fails the whole read.
+    static std::expected<Settings, SettingsReadError> from_toml(std::string_view text);
+    // "key = value" lines in field order, no ca_file line without a CA file. Fails only
+    // for a path that is not UTF-8.
+    std::expected<std::string, SettingsWriteError> to_toml() const;
+    // Moves the path to the front of recent_collections (paths compared as paths),
+    // keeping at most 10.
+    void remember_recent(const std::filesystem::path& path);
+    // What every transfer starts from before a request's own directives.
+    http::TransportOptions transport_options() const;
 
     static constexpr std::string_view debug_name = "Settings";
     static constexpr auto debug_fields() {

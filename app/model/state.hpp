@@ -99,6 +99,27 @@ struct AppState {
     // Tabs of that file whose index is at least `from` move by `delta`, not below 0.
     void shift_tab_indices(const std::filesystem::path& path, std::uint64_t from, std::int64_t delta);
 
+    // A new tab at the end, made active. An empty source of a request with a URL becomes
+    // the request written out.
+    TabId open_tab(httpfile::Request request, std::optional<TabOrigin> origin, std::string source);
+    // Focuses the tab that shows that request, else opens it from the cached file; does
+    // nothing when the file is not cached or has no such request.
+    void open_request(const std::filesystem::path& file, std::uint64_t index);
+    // Removes the tab and cancels its send; the active tab moves to its neighbour.
+    void close_tab(TabId id);
+
+    // Field edits of one tab. Each re-derives the params and brings the source back in
+    // step; a tab that is gone takes nothing.
+    void set_request_title(TabId id, std::string_view title);
+    void set_request_method(TabId id, httpfile::Method method);
+    void replace_request(TabId id, httpfile::Request request);
+    void set_request_url(TabId id, std::string url);
+    void set_request_headers(TabId id, std::vector<httpfile::Header> headers);
+    void set_request_body(TabId id, httpfile::Body body);
+    void set_request_auth(TabId id, const folder::RequestAuth& auth);
+    void set_no_redirect(TabId id, bool no_redirect);
+    void set_body_file(TabId id, std::string path, bool substitute);
+
     friend bool operator==(const AppState&, const AppState&) = default;
 
   private:

@@ -106,6 +106,17 @@ struct Tab {
     bool is_dirty() const;
     // ShowDialog with the "Rename request" prompt for this tab.
     Action rename_prompt() const;
+    // Finds the search's query, lower-cased, in the shown text of the prepared body
+    // (pretty or raw, by body_view): non-overlapping matches, at most
+    // max_search_matches, and `current` kept in range. An empty query leaves `current`.
+    void update_search();
+
+    // The Source text made from the request: the saved source's one request rewritten in
+    // place, so its comments and untouched lines stay as written; else the request
+    // written anew. The saved source itself does not change.
+    void rebuild_source();
+    // Back in step after a field edit: a Source edit that is still pending is dropped.
+    void reset_source();
 
     friend bool operator==(const Tab&, const Tab&) = default;
 };

@@ -16,7 +16,12 @@
 #include "app/reducer/pending.hpp"
 #include "app/reducer/postman.hpp"
 #include "app/reducer/receive.hpp"
+#include "app/reducer/search.hpp"
 #include "app/reducer/send.hpp"
+#include "app/reducer/settings.hpp"
+#include "app/reducer/tab_editing.hpp"
+#include "app/reducer/tabs.hpp"
+#include "app/reducer/windows.hpp"
 
 namespace tavelin::app::action {
 

@@ -121,6 +121,7 @@ class Walker {
             case files::ReadFailure::Unreadable:
                 return error.code == std::errc::too_many_symbolic_link_levels;
             case files::ReadFailure::NotUtf8:
+            case files::ReadFailure::TooLarge:
                 return false;
         }
         return false;

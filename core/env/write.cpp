@@ -1,7 +1,10 @@
 // Writing an environments file back so that values nobody changed keep their
 // JSON type.
 
+#include <utility>
+
 #include "core/env/environments.hpp"
+#include "core/json/object_builder.hpp"
 
 namespace tavelin::env {
 namespace {
@@ -20,13 +23,13 @@ json::Value json_of(const EnvVar& var) {
 std::string EnvFile::to_json() const {
     // An ordered object: a later environment or variable of a name already present
     // replaces that member's value and keeps its position.
-    json::Value root = json::Value::object();
+    json::ObjectBuilder root;
     for (const Environment& env : envs) {
-        json::Value vars = json::Value::object();
-        for (const EnvVar& var : env.vars) vars[var.name] = json_of(var);
-        root[env.name] = std::move(vars);
+        json::ObjectBuilder vars;
+        for (const EnvVar& var : env.vars) vars.set(var.name, json_of(var));
+        root.set(env.name, std::move(vars).take());
     }
-    return json::write_pretty(root) + "\n";
+    return json::write_pretty(std::move(root).take()) + "\n";
 }
 
 }  // namespace tavelin::env

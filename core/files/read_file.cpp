@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "core/text/utf8.hpp"
 
 namespace tavelin::files {
@@ -47,6 +49,8 @@ std::string ReadError::message() const {
             return "not a regular file";
         case ReadFailure::NotUtf8:
             return "not valid UTF-8";
+        case ReadFailure::TooLarge:
+            return fmt::format("larger than the limit of {} MiB", max_file_size >> 20);
         case ReadFailure::Missing:
         case ReadFailure::DanglingLink:
         case ReadFailure::Unreadable:
@@ -66,26 +70,35 @@ std::expected<std::string, ReadError> read_file(const std::filesystem::path& pat
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return std::unexpected(with_code(ReadFailure::Unreadable, errno));
     if (!S_ISREG(info.st_mode)) return std::unexpected(refused(info.st_mode));
-
-    std::string bytes;
-    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[64 * 1024];
-    while (true) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(with_code(ReadFailure::Unreadable, errno));
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return bytes;
+    return read_to_end(fd.get());
 }
 
 std::expected<std::string, ReadError> read_text_file(const std::filesystem::path& path) {
     auto bytes = read_file(path);
     if (bytes && !text::is_valid_utf8(*bytes)) return std::unexpected(ReadError{ReadFailure::NotUtf8, {}});
     return bytes;
+}
+
+std::expected<std::string, ReadError> read_to_end(int fd) {
+    const ReadError too_large = with_code(ReadFailure::TooLarge, EFBIG);
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        if (static_cast<std::uint64_t>(info.st_size) > max_file_size) return std::unexpected(too_large);
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char chunk[64 * 1024];
+    while (true) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(with_code(ReadFailure::Unreadable, errno));
+        }
+        if (n == 0) return bytes;
+        // Checked before the bytes are kept, so that the text never grows past the limit.
+        if (static_cast<std::uint64_t>(n) > max_file_size - bytes.size()) return std::unexpected(too_large);
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
 }
 
 }  // namespace tavelin::files

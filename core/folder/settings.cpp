@@ -6,6 +6,7 @@
 
 #include "core/files/path_message.hpp"
 #include "core/files/read_file.hpp"
+#include "core/json/object_builder.hpp"
 #include "core/text/whitespace.hpp"
 #include "core/util/overloaded.hpp"
 
@@ -64,6 +65,7 @@ std::expected<std::optional<FolderSettings>, FolderError> FolderSettings::load(c
                 return std::nullopt;
             case ReadFailure::DanglingLink:  // a link says a file was meant to be there
             case ReadFailure::Unreadable:
+            case ReadFailure::TooLarge:
                 return std::unexpected(folder_error::Unreadable{std::move(path), text.error().code});
             case ReadFailure::Folder:
             case ReadFailure::NotRegularFile:
@@ -115,18 +117,18 @@ std::expected<FolderSettings, FolderError> FolderSettings::parse(std::string_vie
 }
 
 std::string FolderSettings::to_json() const {
-    json::Value out = json::Value::object();
+    json::ObjectBuilder out;
     std::visit(Overloaded{
                    [](const folder_auth_mode::Inherit&) {},
-                   [&](const folder_auth_mode::None&) { out["auth"] = nullptr; },
+                   [&](const folder_auth_mode::None&) { out.set("auth", nullptr); },
                    [&](const folder_auth_mode::Header& h) {
                        if (is_authorization(h.header.name)) {
-                           out["auth"] = h.header.value;
+                           out.set("auth", h.header.value);
                        } else {
                            json::Value header = json::Value::object();
                            header["header"] = h.header.name;
                            header["value"] = h.header.value;
-                           out["auth"] = std::move(header);
+                           out.set("auth", std::move(header));
                        }
                    },
                },
@@ -134,9 +136,9 @@ std::string FolderSettings::to_json() const {
     for (const auto& [name, value] : other) {
         // `auth` alone decides: a stray "auth" among the others must not override it.
         if (name == "auth") continue;
-        out[name] = value;
+        out.set(name, value);
     }
-    return json::write_pretty(out) + "\n";
+    return json::write_pretty(std::move(out).take()) + "\n";
 }
 
 std::optional<fs::path> settings_dir_of(const fs::path& path) {

@@ -114,8 +114,15 @@ bool Request::same_content(const Request& other) const {
 }
 
 HttpFile HttpFile::from_text(std::string text) {
-    HttpFile file{std::move(text), {}};
+    HttpFile file;
+    file.text = std::move(text);
     file.blocks = parser::parse(file.text);
+    const auto count =
+        std::ranges::count_if(file.blocks, [](const Block& b) { return b.request.has_value(); });
+    file.request_blocks_.reserve(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < file.blocks.size(); ++i) {
+        if (file.blocks[i].request) file.request_blocks_.push_back(i);
+    }
     return file;
 }
 

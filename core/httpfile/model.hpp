@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/time/duration.hpp"
+#include "core/util/heap_optional.hpp"
 
 namespace tavelin::httpfile {
 
@@ -176,7 +177,9 @@ struct Request {
 struct Block {
     SourceSpan span;
     std::vector<Line> lines;  // never empty, adjacent
-    std::optional<Request> request;
+    // On the heap: most blocks of a file can be bare "###" lines, and a block that held a
+    // request in place would cost hundreds of bytes for each of them.
+    HeapOptional<Request> request;
     friend bool operator==(const Block&, const Block&) = default;
 };
 
@@ -198,6 +201,10 @@ struct RequestLabel {
 // A parsed request file. Requests are numbered from 0 over the blocks that hold
 // one. Edits never change the file: they return its complete new text, in which
 // every line the edit does not concern is carried over byte for byte.
+//
+// `text` and `blocks` are to be read, not changed in place: a file is made with
+// `from_text`, which also indexes its requests by number, so that looking one up
+// costs the same at the end of a file of 400,000 requests as at its start.
 struct HttpFile {
     std::string text;
     std::vector<Block> blocks;
@@ -236,6 +243,9 @@ struct HttpFile {
   private:
     const Block* request_block(std::size_t n) const noexcept;
     std::uint64_t request_text_end(const Block& block) const noexcept;
+
+    // Request number to position in `blocks`.
+    std::vector<std::size_t> request_blocks_;
 };
 
 }  // namespace tavelin::httpfile

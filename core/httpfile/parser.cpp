@@ -1,5 +1,7 @@
 #include "core/httpfile/parser.hpp"
 
+#include <algorithm>
+
 #include "core/httpfile/lexer.hpp"
 #include "core/text/ascii.hpp"
 #include "core/text/lines.hpp"
@@ -308,6 +310,29 @@ Request assemble_request(std::string_view text, const std::vector<Line>& lines, 
     return request;
 }
 
+// Classifies the lines of one block (spans given, kinds to be set) and assembles its request.
+Block block_of(std::string_view text, std::vector<Line> lines) {
+    Block block;
+    block.span = {lines.front().span.start, lines.back().span.end};
+    BlockState state = BlockState::BeforeRequest;
+    bool has_request_line = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view content = content_of(text, lines[i].span);
+        if (i == 0 && content.starts_with("###")) {
+            lines[i].kind = LineKind::Separator;
+            continue;
+        }
+        const Classified c = classify(state, content);
+        has_request_line = has_request_line || c.kind == LineKind::RequestLine;
+        lines[i].kind = c.kind;
+        state = c.next;
+    }
+    remark_trailing_lines(text, lines);
+    block.lines = std::move(lines);
+    if (has_request_line) block.request.emplace(assemble_request(text, block.lines, block.span));
+    return block;
+}
+
 }  // namespace
 
 std::string_view content_of(std::string_view text, SourceSpan span) noexcept {
@@ -331,49 +356,39 @@ std::optional<FileRef> parse_file_ref(std::string_view text) {
 }
 
 Block parse_block(std::string_view text, std::span<const SourceSpan> spans) {
-    Block block;
-    block.span = {spans.front().start, spans.back().end};
-    block.lines.reserve(spans.size());
-    BlockState state = BlockState::BeforeRequest;
-    bool has_request_line = false;
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        const std::string_view content = content_of(text, spans[i]);
-        if (i == 0 && content.starts_with("###")) {
-            block.lines.push_back({spans[i], LineKind::Separator});
-            continue;
-        }
-        const Classified c = classify(state, content);
-        has_request_line = has_request_line || c.kind == LineKind::RequestLine;
-        block.lines.push_back({spans[i], c.kind});
-        state = c.next;
-    }
-    remark_trailing_lines(text, block.lines);
-    if (has_request_line) block.request = assemble_request(text, block.lines, block.span);
-    return block;
+    std::vector<Line> lines;
+    lines.reserve(spans.size());
+    for (const SourceSpan& span : spans) lines.push_back({span, LineKind::Unknown});
+    return block_of(text, std::move(lines));
 }
 
 std::vector<Block> parse(std::string_view text) {
     std::vector<Block> blocks;
-    // Blocks are large; growing the vector would move every one of them again.
+    // Counted first, so that neither list grows by doubling: for a file of bare "###" lines,
+    // or one long block, the spare half would cost as much as the result.
     std::size_t separators = 1;
     for (std::size_t at = text.find("\n###"); at != std::string_view::npos; at = text.find("\n###", at + 4)) {
         ++separators;
     }
     blocks.reserve(separators);
-    std::vector<SourceSpan> group;
-    const auto flush = [&] {
-        if (!group.empty()) blocks.push_back(parse_block(text, group));
-        group.clear();
-    };
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t nl = text.find('\n', pos);
-        const std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
-        if (text.substr(pos, 3) == "###") flush();
-        group.push_back({pos, end});
-        pos = end;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        // A block runs up to the next line that begins with "###", its own first line aside.
+        const std::size_t next = text.find("\n###", start);
+        const std::size_t end = next == std::string_view::npos ? text.size() : next + 1;
+        const std::string_view block_text = text.substr(start, end - start);
+        std::vector<Line> lines;
+        lines.reserve(static_cast<std::size_t>(std::ranges::count(block_text, '\n')) +
+                      (block_text.ends_with('\n') ? 0 : 1));
+        for (std::size_t pos = start; pos < end;) {
+            const std::size_t nl = text.find('\n', pos);
+            const std::size_t line_end = nl == std::string_view::npos || nl >= end ? end : nl + 1;
+            lines.push_back({{pos, line_end}, LineKind::Unknown});
+            pos = line_end;
+        }
+        blocks.push_back(block_of(text, std::move(lines)));
+        start = end;
     }
-    flush();
     return blocks;
 }
 

@@ -9,20 +9,19 @@ namespace tavelin::httpfile {
 
 namespace {
 
-std::optional<std::string> label_of(const Request& request) {
-    if (request.name) return request.name;
-    return request.title;
+const std::optional<std::string>& label_of(const Request& request) {
+    return request.name ? request.name : request.title;
 }
 
 }  // namespace
 
 const Block* HttpFile::request_block(std::size_t n) const noexcept {
-    for (const Block& block : blocks) {
-        if (!block.request) continue;
-        if (n == 0) return &block;
-        --n;
-    }
-    return nullptr;
+    if (n >= request_blocks_.size()) return nullptr;
+    // Checked, so that blocks changed in place against the rule give nothing rather than
+    // a block past the end.
+    const std::size_t position = request_blocks_[n];
+    if (position >= blocks.size() || !blocks[position].request) return nullptr;
+    return &blocks[position];
 }
 
 std::uint64_t HttpFile::block_start(const Block& block) const noexcept {
@@ -43,9 +42,7 @@ std::uint64_t HttpFile::request_text_end(const Block& block) const noexcept {
 }
 
 std::size_t HttpFile::request_count() const noexcept {
-    std::size_t count = 0;
-    for (const Block& block : blocks) count += block.request ? 1 : 0;
-    return count;
+    return request_blocks_.size();
 }
 
 const Request* HttpFile::request(std::size_t n) const noexcept {
@@ -65,17 +62,14 @@ std::optional<std::size_t> HttpFile::resolve_request(const RequestRef& ref) cons
         return std::nullopt;
     }
     // The remembered position wins among several requests of the same label.
-    std::optional<std::size_t> first;
-    std::size_t n = 0;
-    for (const Block& block : blocks) {
-        if (!block.request) continue;
-        if (label_of(*block.request) == ref.label) {
-            if (n == ref.index) return n;
-            if (!first) first = n;
-        }
-        ++n;
+    if (const Request* remembered = request(ref.index); remembered && label_of(*remembered) == ref.label) {
+        return ref.index;
     }
-    return first;
+    for (std::size_t n = 0; n < request_count(); ++n) {
+        const Request* candidate = request(n);
+        if (candidate && label_of(*candidate) == ref.label) return n;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> HttpFile::request_text(std::size_t n) const {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,7 +70,8 @@ struct Error {
 // tabs, line feeds and carriage returns around the value, and no byte-order mark.
 // Integers that fit 64 bits stay integers (unsigned when not negative, signed when
 // negative); every other number is a double. Containers nested deeper than
-// `max_depth` are an error, never a deep recursion.
+// `max_depth` are an error, never a deep recursion. The cost is linear in the text,
+// however many members an object has.
 std::expected<Value, Error> parse(std::string_view text, std::size_t max_depth = default_max_depth);
 
 // No blanks or line breaks: {"a":[1,2.5,"x"]}.
@@ -86,5 +88,14 @@ std::string write_pretty(const Value& value);
 // back to the same value: plain decimals from 1e-5 up to below 1e16, with ".0" when
 // integral (1000.0, 0.5, -0.0), otherwise "1e300" or "1.5e-7" style. A NaN or an
 // infinity, which no parse produces, is written as null.
+
+// Body text written in the pretty form, for showing a response: the layout, the member
+// order, the repeated-key rule and the escapes of `write_pretty`, except that every number
+// is written exactly as it stands in the text. Numbers are never converted, so none is
+// rounded (123456789012345678901234567890, 0.1234567890123456789), respelled (-0, 1.0e-5)
+// or refused as out of range (1E400). Nothing when the text is not exactly one JSON value
+// by the rules of `parse`, numbers of any magnitude allowed, or nests deeper than
+// `default_max_depth`.
+std::optional<std::string> pretty_print(std::string_view text);
 
 }  // namespace tavelin::json

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "core/json/json.hpp"
+#include "core/json/member_index.hpp"
 
 namespace tavelin::json {
 
@@ -192,9 +193,12 @@ struct Failure {
 };
 
 // Event handler for nlohmann's parser (its static interface: every member below is
-// required). Builds the value the way the library's own builder does, which gives
-// a repeated key its first position and last value, and refuses to open a
-// container past the depth limit.
+// required). Builds the value as the library's own builder does, a repeated key
+// keeping its first position and taking its last value, but finds an earlier
+// member of a key through an index per open object: the library's builder inserts
+// through ordered_json's operator[], a search of every member before, which makes
+// an object of many members quadratic to read. It also refuses to open a container
+// past the depth limit.
 class Builder {
   public:
     explicit Builder(std::size_t max_depth) : max_depth_(max_depth) {}
@@ -211,7 +215,12 @@ class Builder {
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool key(std::string& k) {
-        slot_ = &(*open_.back())[std::move(k)];
+        // The map's own vector: appending to it skips the map's search for the key.
+        auto& members = static_cast<Value::object_t::Container&>(open_.back()->get_ref<Value::object_t&>());
+        const std::size_t at = indexes_.back().find_or_add(
+            k, members.size(), [&](std::size_t i) -> const std::string& { return members[i].first; });
+        if (at == members.size()) members.emplace_back(std::move(k), nullptr);
+        slot_ = &members[at].second;
         return true;
     }
     bool parse_error(std::size_t chars_read, const std::string&, const Value::exception& e) {
@@ -256,10 +265,12 @@ class Builder {
         }
         // Pointers into a parent stay valid: nothing is added to it while a child is open.
         open_.push_back(place(std::move(v)));
+        indexes_.emplace_back();
         return true;
     }
     bool close() {
         open_.pop_back();
+        indexes_.pop_back();
         done_ = open_.empty();
         return true;
     }
@@ -267,6 +278,8 @@ class Builder {
     std::size_t max_depth_;
     Value root_;
     std::vector<Value*> open_;
+    // One per open container, arrays included, so that it pops with `open_`.
+    std::vector<detail::MemberIndex> indexes_;
     Value* slot_ = nullptr;
     bool too_deep_ = false;
     bool done_ = false;

@@ -10,50 +10,13 @@
 #include <string>
 
 #include "core/json/json.hpp"
+#include "core/json/string_out.hpp"
 
 namespace tavelin::json {
 namespace {
 
-void write_string(std::string& out, std::string_view s) {
-    constexpr std::string_view hex = "0123456789abcdef";
-    out += '"';
-    for (const char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default: {
-                const auto byte = static_cast<unsigned char>(c);
-                if (byte < 0x20U) {
-                    out += "\\u00";
-                    out += hex[byte >> 4U];
-                    out += hex[byte & 0x0FU];
-                } else {
-                    out += c;
-                }
-            }
-        }
-    }
-    out += '"';
-}
+using detail::write_newline;
+using detail::write_string;
 
 // Shortest round-trip digits from to_chars, laid out so that an integral value
 // keeps ".0" (it must read back as a double, not an integer) and plain decimals
@@ -106,11 +69,6 @@ void write_double(std::string& out, double v) {
         out += 'e';
         out += std::to_string(point - 1);
     }
-}
-
-void write_newline(std::string& out, int indent) {
-    out += '\n';
-    out.append(static_cast<std::size_t>(indent) * 2, ' ');
 }
 
 // `indent` is the nesting level, or -1 for the compact form.

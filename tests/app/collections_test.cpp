@@ -134,7 +134,7 @@ TEST_F(CloseCollectionTest, ReturnsTheUnwatchAndTheSettings) {
     ASSERT_EQ(effects.size(), 2U);
     EXPECT_EQ(effects[0], Effect(effect::UnwatchCollection{p("/srv/api")}));
     EXPECT_EQ(effects[1], Effect(effect::SaveSettings{state.settings}));
-    EXPECT_TRUE(state.tabs[1].orphaned);
+    EXPECT_TRUE(state.find_tab(2)->orphaned);
 }
 
 TEST_F(CloseCollectionTest, AnotherCollectionsEditorAndTheActiveOneStay) {

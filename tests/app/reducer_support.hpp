@@ -23,6 +23,14 @@
 
 namespace tavelin::app::test {
 
+// Puts fixed surroundings into the state and hands them back for the test to move.
+inline FakeSurroundings& fake_surroundings(AppState& state) {
+    auto fake = std::make_shared<FakeSurroundings>();
+    FakeSurroundings& out = *fake;
+    state.surroundings = std::move(fake);
+    return out;
+}
+
 inline reducer::Effects run(AppState& state, Action action) {
     return action::apply(state, std::move(action));
 }

@@ -23,6 +23,7 @@ const std::filesystem::path api_root = "/srv/api";
 class SendTest : public ::testing::Test {
   protected:
     SendTest() : world(fake_surroundings(state)) {
+        world.wall = std::chrono::system_clock::time_point{std::chrono::seconds{1'700'000'000}};
         AppCollection api = collection("/srv/api");
         api.environments = environments({{"dev", {"host", "api.test"}}, {"prod", {"host", "api.example"}}});
         api.selected_env = "dev";

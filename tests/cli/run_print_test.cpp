@@ -74,9 +74,10 @@ TEST(RunPrint, PrettyJsonLayout) {
         // A repeated key keeps its first place and takes its last value.
         {R"({"k":1,"m":2,"k":3})", "{\n  \"k\": 3,\n  \"m\": 2\n}"},
         {R"(["\"\\\b\f\n\r\t\u001f\u00e9/"])", "[\n  \"\\\"\\\\\\b\\f\\n\\r\\t\\u001f\xc3\xa9/\"\n]"},
+        // Numbers as the body spells them, never converted.
         {"[18446744073709551615,-9223372036854775808,1e3,0.1,18446744073709551616]",
-         "[\n  18446744073709551615,\n  -9223372036854775808,\n  1000.0,\n  0.1,\n  "
-         "1.8446744073709552e19\n]"},
+         "[\n  18446744073709551615,\n  -9223372036854775808,\n  1e3,\n  0.1,\n  "
+         "18446744073709551616\n]"},
         {" \t\r\n\"text\"\n", "\"text\""},
         {"", std::nullopt},
         {"{\"a\":1} x", std::nullopt},

@@ -9,6 +9,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,6 +66,11 @@ const std::map<std::string, std::string>& bodies() {
         {"spilled-line", noise(spilled_size, '\n')},
         {"spilled-json", "{\"s\":\"" + std::string(spilled_size, 'x') + "\"}"},
         {"in-memory-3mib", noise(3 * 1024 * 1024, 'x')},
+        {"numbers", R"({"zero":0,"id":123456789012345678901234567890,"amount":0.1234567890123456789,)"
+                    R"("list":[18446744073709551616,-0.0,1.0e-5,1e3],"zero":-0})"},
+        {"out-of-range", "[1E400,-1e400]"},
+        {"spilled-numbers",
+         "{\"pad\":\"" + std::string(spilled_size, 'x') + "\",\"id\":-123456789012345678901234567890}"},
         {"spilled-8mib", noise(8 * 1024 * 1024, 'x')},
     };
     return table;
@@ -195,6 +201,46 @@ TEST_F(RunTest, PrettyPrintsOneJsonValueAndAnythingElseRaw) {
             EXPECT_EQ(run.out, c.out);
         } else {
             EXPECT_TRUE(run.out == c.out) << "got " << run.out.size() << " bytes, expected " << c.out.size();
+        }
+    }
+}
+
+TEST_F(RunTest, PrettyWritesEveryNumberAsTheBodySpellsIt) {
+    struct Case {
+        std::string key;
+        std::string out;  // with --pretty --body-only
+    };
+    const std::vector<Case> cases = {
+        // An ID past 64 bits, more digits than a double holds, a negative zero, and other
+        // spellings of the same values: none may change.
+        {"numbers", R"({
+  "zero": -0,
+  "id": 123456789012345678901234567890,
+  "amount": 0.1234567890123456789,
+  "list": [
+    18446744073709551616,
+    -0.0,
+    1.0e-5,
+    1e3
+  ]
+}
+)"},
+        // Past the largest double: still JSON, printed as it stands.
+        {"out-of-range", "[\n  1E400,\n  -1e400\n]\n"},
+        {"spilled-numbers", "{\n  \"pad\": \"" + std::string(spilled_size, 'x') +
+                                "\",\n  \"id\": -123456789012345678901234567890\n}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto file = workspace_.write(c.key + ".http", "GET " + local("/body/" + c.key) + "\n");
+        const test_support::ProgramRun run = tavelin({"run", "--pretty", "--body-only", file.string()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        if (c.out.size() < 4096) {
+            EXPECT_EQ(run.out, c.out);
+        } else {
+            EXPECT_TRUE(run.out == c.out)
+                << "got " << run.out.size() << " bytes, expected " << c.out.size() << ", ending "
+                << run.out.substr(run.out.size() - std::min<std::size_t>(run.out.size(), 80));
         }
     }
 }

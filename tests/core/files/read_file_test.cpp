@@ -9,10 +9,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <expected>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "tests/core/folder/test_support.hpp"
@@ -169,6 +175,88 @@ TEST(ReadFile, AFileTheSystemRefusesIsUnreadable) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not drop privileges, 1: the read was not refused";
+}
+
+// A file exactly `size` bytes long that takes no room on disk.
+fs::path sparse_file(const TempTree& tree, std::string_view name, std::uint64_t size) {
+    const fs::path path = tree.write(name, "");
+    fs::resize_file(path, size);
+    return path;
+}
+
+TEST(ReadFile, NothingOverTheLimitIsRead) {
+    const TempTree tree;
+    const fs::path at_limit = sparse_file(tree, "at-limit.http", max_file_size);
+    const fs::path over = sparse_file(tree, "over.http", max_file_size + 1);
+    EXPECT_EQ(max_file_size, std::uint64_t{64} << 20);
+
+    const auto whole = read_text_file(at_limit);
+    ASSERT_TRUE(whole.has_value()) << whole.error().message();
+    EXPECT_EQ(whole->size(), max_file_size);
+    for (const auto& read : {read_file, read_text_file}) {
+        const auto refused = read(over);
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error(), error(ReadFailure::TooLarge, std::errc::file_too_large));
+        EXPECT_EQ(refused.error().message(), "larger than the limit of 64 MiB");
+    }
+}
+
+// An open descriptor of any kind, read to its end: what the command line does with the
+// file it is given, which may be a pipe (`<(...)`) or a device.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) { EXPECT_GE(fd, 0) << std::strerror(errno); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+TEST(ReadToEnd, ReadsPipesAndFilesAndStopsAtTheLimit) {
+    const TempTree tree;
+    const std::string text = "GET http://example.test/\n";
+    {
+        SCOPED_TRACE("pipe");
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        Descriptor read_end(ends[0]);
+        {
+            Descriptor write_end(ends[1]);
+            ASSERT_EQ(::write(write_end.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        }
+        EXPECT_EQ(read_to_end(read_end.get()), text);
+    }
+    {
+        SCOPED_TRACE("regular file");
+        const Descriptor file(::open(tree.write("a.http", text).c_str(), O_RDONLY));
+        EXPECT_EQ(read_to_end(file.get()), text);
+    }
+    {
+        // Refused on its size: nothing of it is read.
+        SCOPED_TRACE("regular file over the limit");
+        const Descriptor file(::open(sparse_file(tree, "big.http", max_file_size + 1).c_str(), O_RDONLY));
+        EXPECT_EQ(read_to_end(file.get()),
+                  std::unexpected(error(ReadFailure::TooLarge, std::errc::file_too_large)));
+        EXPECT_EQ(::lseek(file.get(), 0, SEEK_CUR), 0);
+    }
+    {
+        // Endless: read up to the limit, then refused.
+        SCOPED_TRACE("/dev/zero");
+        const Descriptor zero(::open("/dev/zero", O_RDONLY));
+        EXPECT_EQ(read_to_end(zero.get()),
+                  std::unexpected(error(ReadFailure::TooLarge, std::errc::file_too_large)));
+    }
+    {
+        SCOPED_TRACE("folder");
+        const Descriptor folder(::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY));
+        EXPECT_EQ(read_to_end(folder.get()),
+                  std::unexpected(error(ReadFailure::Unreadable, std::errc::is_a_directory)));
+    }
 }
 
 }  // namespace

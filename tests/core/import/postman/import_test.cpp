@@ -285,6 +285,34 @@ TEST(PostmanImport, ScriptsGiveWarnings) {
                                                             "Skipped scripts on request \"C/Untitled/R\""}));
 }
 
+TEST(PostmanImport, ARepeatedVariableNameKeepsItsFirstPlaceAndTakesTheLastValue) {
+    // Enough names that variables are found through an index; `set_var`, which the import
+    // must agree with, is the reference. Every fifth value of the export is a secret.
+    std::string variables;
+    std::string values;
+    env::EnvFile public_file;
+    env::EnvFile private_file;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "v" + std::to_string(round == 0 ? i : 39 - i);
+            const std::string value = std::to_string(round * 100 + i);
+            const bool secret = i % 5 == 0;
+            variables += std::string(variables.empty() ? "" : ",") + R"({"key":")" + name + R"(","value":)" +
+                         value + "}";
+            values += std::string(values.empty() ? "" : ",") + R"({"key":")" + name + R"(","value":")" +
+                      value + R"(","type":")" + (secret ? "secret" : "default") + R"("})";
+            public_file.environment_mut(env::shared_env_name).set_var(name, value);
+            (secret ? private_file : public_file).environment_mut("dev").set_var(name, value);
+        }
+    }
+    const std::string exported[] = {R"({"name":"dev","values":[)" + values + "]}"};
+    const auto converted =
+        convert_collection(R"({"info":{},"item":[],"variable":[)" + variables + "]}", exported);
+    ASSERT_TRUE(converted.has_value()) << converted.error().message();
+    EXPECT_EQ(converted->public_env, public_file);
+    EXPECT_EQ(converted->private_env, private_file);
+}
+
 TEST(PostmanImport, Slugify) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"Pet Store 2.0!", "pet-store-2-0"},
