@@ -2,45 +2,13 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
-#include "app/reducer/apply.hpp"
-#include "app/reducer/settings_use.hpp"
 #include "core/files/path_compare.hpp"
 
 namespace tavelin::app::reducer {
-
-std::optional<ClosedCollection> close_collection(AppState& state, const std::filesystem::path& root) {
-    const auto it = std::ranges::find_if(
-        state.collections, [&](const AppCollection& c) { return files::same_path(c.root, root); });
-    if (it == state.collections.end()) return std::nullopt;
-    state.collections.erase(it);
-
-    ClosedCollection closed;
-    closed.effects.push_back(effect::UnwatchCollection{root});
-    std::erase_if(state.settings.open_collections,
-                  [&](const std::filesystem::path& p) { return files::same_path(p, root); });
-    closed.effects.push_back(effect::SaveSettings{state.settings});
-    state.cookie_jars.erase(JarKey{root});
-    if (state.env_editor && files::same_path(state.env_editor->root, root)) state.env_editor.reset();
-    if (state.active_collection && files::same_path(*state.active_collection, root)) {
-        state.active_collection.reset();
-        if (!state.collections.empty()) state.active_collection = state.collections.front().root;
-    }
-
-    // Dirtiness is taken before anything changes: closing one tab must not decide another's fate.
-    for (Tab& tab : state.tabs) {
-        if (!tab.origin || !files::lies_in(tab.origin->file, root)) continue;
-        if (tab.is_dirty()) {
-            tab.origin.reset();
-            tab.orphaned = true;
-        } else {
-            closed.clean_tabs.push_back(tab.id);
-        }
-    }
-    return closed;
-}
 
 Effects handle(AppState&, action::PickCollection&&) {
     Effects effects;
@@ -63,7 +31,7 @@ Effects handle(AppState& state, action::OpenCollection&& action) {
         return {};
     }
     Settings& settings = state.settings;
-    remember_recent(settings, path);
+    settings.remember_recent(path);
     if (std::ranges::none_of(settings.open_collections,
                              [&](const std::filesystem::path& p) { return files::same_path(p, path); })) {
         settings.open_collections.push_back(path);
@@ -75,11 +43,37 @@ Effects handle(AppState& state, action::OpenCollection&& action) {
 }
 
 Effects handle(AppState& state, action::CloseCollection&& action) {
-    std::optional<ClosedCollection> closed = close_collection(state, action.root);
-    if (!closed) return {};
-    // A clean tab closes as the tab bar closes it, so the active tab moves as usual.
-    for (const TabId id : closed->clean_tabs) action::apply(state, action::CloseTab{id});
-    return std::move(closed->effects);
+    const std::filesystem::path& root = action.root;
+    const auto it = std::ranges::find_if(
+        state.collections, [&](const AppCollection& c) { return files::same_path(c.root, root); });
+    if (it == state.collections.end()) return {};
+    state.collections.erase(it);
+
+    Effects effects;
+    effects.push_back(effect::UnwatchCollection{root});
+    std::erase_if(state.settings.open_collections,
+                  [&](const std::filesystem::path& p) { return files::same_path(p, root); });
+    effects.push_back(effect::SaveSettings{state.settings});
+    state.cookie_jars.erase(JarKey{root});
+    if (state.env_editor && files::same_path(state.env_editor->root, root)) state.env_editor.reset();
+    if (state.active_collection && files::same_path(*state.active_collection, root)) {
+        state.active_collection.reset();
+        if (!state.collections.empty()) state.active_collection = state.collections.front().root;
+    }
+
+    // Every tab's fate is decided before any closes; closing moves the active tab as usual.
+    std::vector<TabId> clean;
+    for (Tab& tab : state.tabs) {
+        if (!tab.origin || !files::lies_in(tab.origin->file, root)) continue;
+        if (tab.is_dirty()) {
+            tab.origin.reset();
+            tab.orphaned = true;
+        } else {
+            clean.push_back(tab.id);
+        }
+    }
+    for (const TabId id : clean) state.close_tab(id);
+    return effects;
 }
 
 Effects handle(AppState& state, action::SetActiveCollection&& action) {

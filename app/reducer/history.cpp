@@ -9,9 +9,15 @@
 
 namespace tavelin::app::reducer {
 
-std::optional<action::NewTabFromHttp> select_history_entry(AppState& state, std::uint64_t index) {
-    if (index >= state.history.size()) return std::nullopt;
-    const HistoryEntry& entry = state.history[index];
+Effects handle(AppState& state, action::HistoryLoaded&& action) {
+    state.history = std::move(action.entries);
+    return {};
+}
+
+Effects handle(AppState& state, action::RestoreHistory&& action) {
+    if (action.index >= state.history.size()) return {};
+    const HistoryEntry& entry = state.history[action.index];
+    // Only a name the current collection still has is selected; no name keeps the selection.
     if (entry.env) {
         if (const AppCollection* current = state.current_collection()) {
             const std::vector<std::string> names = current->environments.names();
@@ -20,18 +26,7 @@ std::optional<action::NewTabFromHttp> select_history_entry(AppState& state, std:
             }
         }
     }
-    return action::NewTabFromHttp{entry.http};
-}
-
-Effects handle(AppState& state, action::HistoryLoaded&& action) {
-    state.history = std::move(action.entries);
-    return {};
-}
-
-Effects handle(AppState& state, action::RestoreHistory&& action) {
-    std::optional<action::NewTabFromHttp> open = select_history_entry(state, action.index);
-    if (!open) return {};
-    return action::apply(state, std::move(*open));
+    return action::apply(state, action::NewTabFromHttp{entry.http});
 }
 
 Effects handle(AppState& state, action::ClearHistory&&) {

@@ -1,6 +1,5 @@
 #include "app/reducer/prepare.hpp"
 
-#include "app/reducer/settings_use.hpp"
 #include "core/folder/auth.hpp"
 
 namespace tavelin::app::reducer {
@@ -9,7 +8,7 @@ std::expected<http::TransportRequest, http::PrepareError> prepare_tab(const AppS
     const template_::VarContext context = state.template_context(tab);
     const httpfile::Request request = folder::apply_folder_auth(tab.request, state.tab_inherited_auth(tab));
     return http::prepare_request(request, context, state.tab_base_dir(tab),
-                                 transport_options(state.settings));
+                                 state.settings.transport_options());
 }
 
 }  // namespace tavelin::app::reducer

@@ -8,7 +8,6 @@
 #include <utility>
 #include <variant>
 
-#include "app/reducer/apply.hpp"
 #include "core/cookies/jar.hpp"
 #include "core/text/whitespace.hpp"
 
@@ -133,8 +132,7 @@ Effects handle(AppState& state, action::BodyPrepared&& action) {
     if (tab == nullptr || tab->seq != action.seq) return {};
     // No response: a later send failed in preparation and cleared it.
     if (tab->response) tab->response->prepared = std::move(action.body);
-    // Showing the same view again recomputes the search over the text now shown.
-    action::apply(state, action::SetBodyView{action.tab, tab->body_view});
+    tab->update_search();
     return {};
 }
 

@@ -111,10 +111,12 @@ class CloseCollectionTest : public ::testing::Test {
     AppState state;
 };
 
-TEST_F(CloseCollectionTest, ForgetsTheCollectionAndDetachesItsDirtyTabs) {
+TEST_F(CloseCollectionTest, ForgetsTheCollectionClosesItsCleanTabsAndDetachesItsDirtyOnes) {
+    const cancel::CancelToken sending;
+    state.tabs[0].in_flight = InFlight{};
+    state.tabs[0].in_flight->cancel = sending;
     AppState expected = state;
-    std::optional<reducer::ClosedCollection> closed = reducer::close_collection(state, p("/srv/api/"));
-    ASSERT_TRUE(closed.has_value());
+    const reducer::Effects effects = run(state, action::CloseCollection{p("/srv/api/")});
 
     expected.collections.erase(expected.collections.begin());
     expected.settings.open_collections = {p("/srv/web"), p("/srv/docs")};
@@ -123,26 +125,21 @@ TEST_F(CloseCollectionTest, ForgetsTheCollectionAndDetachesItsDirtyTabs) {
     expected.active_collection = p("/srv/web");
     expected.tabs[1].origin.reset();
     expected.tabs[1].orphaned = true;
-    EXPECT_EQ(closed->effects, (reducer::Effects{effect::UnwatchCollection{p("/srv/api/")},
-                                                 effect::SaveSettings{expected.settings}}));
-    EXPECT_EQ(closed->clean_tabs, std::vector<TabId>{1});
+    expected.tabs.erase(expected.tabs.begin());
+    expected.active_tab = 2;  // the tab that took the closed one's place
+    EXPECT_EQ(effects, (reducer::Effects{effect::UnwatchCollection{p("/srv/api/")},
+                                         effect::SaveSettings{expected.settings}}));
     EXPECT_EQ(state, expected);
-}
-
-TEST_F(CloseCollectionTest, ReturnsTheUnwatchAndTheSettings) {
-    const reducer::Effects effects = run(state, action::CloseCollection{p("/srv/api")});
-    ASSERT_EQ(effects.size(), 2U);
-    EXPECT_EQ(effects[0], Effect(effect::UnwatchCollection{p("/srv/api")}));
-    EXPECT_EQ(effects[1], Effect(effect::SaveSettings{state.settings}));
-    EXPECT_TRUE(state.find_tab(2)->orphaned);
+    EXPECT_TRUE(sending.is_cancelled());
 }
 
 TEST_F(CloseCollectionTest, AnotherCollectionsEditorAndTheActiveOneStay) {
     AppState expected = state;
-    ASSERT_TRUE(reducer::close_collection(state, p("/srv/web")).has_value());
+    run(state, action::CloseCollection{p("/srv/web")});
     EXPECT_EQ(state.env_editor, expected.env_editor);
     EXPECT_EQ(state.active_collection, p("/srv/api"));
-    EXPECT_FALSE(state.tabs[2].orphaned);  // clean: left for the tab bar to close
+    EXPECT_EQ(state.active_tab, 1U);
+    EXPECT_EQ(state.find_tab(3), nullptr);
 }
 
 TEST_F(CloseCollectionTest, ClosingTheLastLeavesNoActiveCollection) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/reducer/history.hpp"
 #include "tests/app/reducer_support.hpp"
 
 namespace tavelin::app {
@@ -27,7 +26,7 @@ TEST(HistoryActions, LoadedReplacesTheListAndClearEmptiesItAndTheFile) {
     EXPECT_TRUE(state.history.empty());
 }
 
-TEST(HistoryActions, RestoringSelectsTheEntrysEnvironmentOnlyWhenTheCurrentCollectionHasIt) {
+TEST(HistoryActions, RestoringOpensTheTextAndSelectsItsEnvironmentOnlyWhenTheCurrentCollectionHasIt) {
     struct Case {
         const char* what;
         std::optional<std::string> env;
@@ -52,12 +51,14 @@ TEST(HistoryActions, RestoringSelectsTheEntrysEnvironmentOnlyWhenTheCurrentColle
             state.collections.push_back(std::move(api));
         }
         state.history = {sent("http://first/", std::nullopt), sent("http://second/", c.env)};
+        state.history[1].http = "# @name second\nGET http://second/\n\n\n### next\nGET http://third/\n";
         AppState expected = state;
 
-        const std::optional<action::NewTabFromHttp> open = reducer::select_history_entry(state, 1);
-        ASSERT_TRUE(open.has_value());
-        EXPECT_EQ(open->text, "GET http://second/\n");
+        EXPECT_TRUE(run(state, action::RestoreHistory{1}).empty());
         if (c.collection_open) expected.collections.front().selected_env = c.selected_after;
+        // The entry's first request opens with its own block as the source.
+        const httpfile::HttpFile text = httpfile::HttpFile::from_text(state.history[1].http);
+        expected.open_tab(*text.blocks.front().request, std::nullopt, "# @name second\nGET http://second/\n");
         EXPECT_EQ(state, expected);
     }
 }
@@ -66,9 +67,23 @@ TEST(HistoryActions, RestoringAnIndexPastTheEndDoesNothing) {
     AppState state;
     state.history = {sent("http://only/", std::nullopt)};
     const AppState expected = state;
-    EXPECT_EQ(reducer::select_history_entry(state, 1), std::nullopt);
     EXPECT_TRUE(run(state, action::RestoreHistory{1}).empty());
     EXPECT_EQ(state, expected);
+}
+
+TEST(HistoryActions, ClearingThenSendingLeavesOneEntry) {
+    AppState state;
+    fake_surroundings(state);
+    state.history = {sent("http://a/", std::nullopt), sent("http://b/", std::nullopt)};
+    run(state, action::ClearHistory{});
+    state.tabs.push_back(tab_from_source(1, "GET http://c.test/\n"));
+    run(state, action::Send{1});
+    const reducer::Effects effects =
+        run(state, action::ResponseReceived{1, 1, response_of(200, {}, "", "http://c.test/")});
+    ASSERT_EQ(state.history.size(), 1U);
+    EXPECT_EQ(state.history.front().url, "http://c.test/");
+    ASSERT_EQ(effects.size(), 2U);
+    EXPECT_EQ(effects[1], Effect(effect::AppendHistory{state.history.front()}));
 }
 
 }  // namespace

@@ -180,11 +180,10 @@ TEST_F(SendTest, AResponseWithoutCookiesStillMakesTheJarAndARequestOutsideCollec
 }
 
 TEST_F(SendTest, ACancelledSendIgnoresItsLateResultAndRecordsNothing) {
-    send_and_expect(users_request(), JarKey{api_root}, std::string(users_source));
-    // What cancelling leaves on the tab: no send in flight, the token fired, the error text.
-    tab().in_flight->cancel.cancel();
-    tab().in_flight.reset();
-    tab().error = "Cancelled";
+    const InFlight flight = send_and_expect(users_request(), JarKey{api_root}, std::string(users_source));
+    EXPECT_TRUE(run(state, action::Cancel{1}).empty());
+    EXPECT_TRUE(flight.cancel.is_cancelled());
+    EXPECT_EQ(tab().error, "Cancelled");
 
     const AppState expected = state;
     for (auto result : {std::expected<http::Response, http::TransportError>(
@@ -316,8 +315,10 @@ TEST_F(SendTest, APreparedBodyJoinsOnlyTheResponseOfTheCurrentSend) {
     EXPECT_EQ(tab().response->prepared, std::nullopt);
 
     run(state, action::ResponseReceived{1, 2, response_of(200, {}, "ok\n", "http://api.test/users")});
+    tab().search.query = "OK";
     EXPECT_TRUE(run(state, action::BodyPrepared{1, 2, body}).empty());
     EXPECT_EQ(tab().response->prepared, body);
+    EXPECT_EQ(tab().search.matches, (std::vector<SearchMatch>{{0, 0, 2}}));  // searched at once
 
     // A send that failed in preparation cleared the response: the late body has nowhere to go.
     replace_source("GET {{missing}}\n");
