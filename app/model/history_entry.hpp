@@ -21,6 +21,9 @@ struct HistoryEntry {
     std::string http;                     // the request as request-file text; never empty once recorded
     std::optional<std::string> error;     // the transport error's message; none on success
 
+    // One line of the history file, line feed included (app/model/history_file.hpp).
+    std::string to_json_line() const;
+
     static constexpr std::string_view debug_name = "HistoryEntry";
     static constexpr auto debug_fields() {
         using namespace describe;

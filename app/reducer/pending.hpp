@@ -7,18 +7,7 @@
 
 namespace tavelin::app::reducer {
 
-Effects handle(AppState& state, action::Send&& action);
-Effects handle(AppState& state, action::ResponseReceived&& action);
-Effects handle(AppState& state, action::BodyPrepared&& action);
-Effects handle(AppState& state, action::SaveResponseBody&& action);
-Effects handle(AppState& state, action::PickCollection&& action);
-Effects handle(AppState& state, action::OpenCollection&& action);
-Effects handle(AppState& state, action::CloseCollection&& action);
-Effects handle(AppState& state, action::SetActiveCollection&& action);
-Effects handle(AppState& state, action::CollectionLoaded&& action);
-Effects handle(AppState& state, action::EnvironmentsLoaded&& action);
 Effects handle(AppState& state, action::FileChangedOnDisk&& action);
-Effects handle(AppState& state, action::Rescan&& action);
 Effects handle(AppState& state, action::Save&& action);
 Effects handle(AppState& state, action::SaveAs&& action);
 Effects handle(AppState& state, action::ResolveConflict&& action);
@@ -35,21 +24,5 @@ Effects handle(AppState& state, action::EditFolderAuth&& action);
 Effects handle(AppState& state, action::SetFolderAuth&& action);
 Effects handle(AppState& state, action::ConsolidateAuth&& action);
 Effects handle(AppState& state, action::ApplyConsolidateAuth&& action);
-Effects handle(AppState& state, action::SelectEnv&& action);
-Effects handle(AppState& state, action::OpenEnvEditor&& action);
-Effects handle(AppState& state, action::EnvEditorChanged&& action);
-Effects handle(AppState& state, action::EnvEditorSave&& action);
-Effects handle(AppState& state, action::EnvEditorClose&& action);
-Effects handle(AppState& state, action::AddPrivateFileToGitignore&& action);
-Effects handle(AppState& state, action::DismissGitignoreOffer&& action);
-Effects handle(AppState& state, action::CopyAsCurl&& action);
-Effects handle(AppState& state, action::CopyAsHttp&& action);
-Effects handle(AppState& state, action::ImportPostman&& action);
-Effects handle(AppState& state, action::PostmanImported&& action);
-Effects handle(AppState& state, action::HistoryLoaded&& action);
-Effects handle(AppState& state, action::RestoreHistory&& action);
-Effects handle(AppState& state, action::ClearHistory&& action);
-Effects handle(AppState& state, action::ClearCookies&& action);
-Effects handle(AppState& state, action::DeleteCookie&& action);
 
 }  // namespace tavelin::app::reducer
