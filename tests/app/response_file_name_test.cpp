@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "app/reducer/receive.hpp"
@@ -13,6 +14,11 @@ struct Case {
     std::string content_type;  // none when empty
     std::string name;
 };
+
+// Names the case in test output by what it reads.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << '"' << c.effective_url << "\" " << c.content_type;
+}
 
 class ResponseFileName : public ::testing::TestWithParam<Case> {};
 
