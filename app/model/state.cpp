@@ -94,6 +94,10 @@ std::optional<folder::InheritedAuth> AppState::tab_inherited_auth(const Tab& tab
     return collection->inherited_auth(*folder);
 }
 
+std::shared_ptr<template_::DynamicSource> AppState::dynamic_source() const {
+    return surroundings ? surroundings->dynamic() : nullptr;
+}
+
 template_::VarContext AppState::template_context(const Tab& tab) const {
     std::vector<httpfile::NameValue> file_variables;
     if (tab.origin) {
@@ -104,9 +108,9 @@ template_::VarContext AppState::template_context(const Tab& tab) const {
     if (const AppCollection* collection = tab_collection(tab)) {
         std::optional<std::string_view> selected;
         if (collection->selected_env) selected = *collection->selected_env;
-        return collection->environments.context(selected, file_variables);
+        return collection->environments.context(selected, file_variables, dynamic_source());
     }
-    return env::Environments{}.context(std::nullopt, file_variables);
+    return env::Environments{}.context(std::nullopt, file_variables, dynamic_source());
 }
 
 bool AppState::any_tab_dirty() const {

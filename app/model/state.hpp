@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -84,6 +85,8 @@ struct AppState {
     // The tab's collection's environments (empty ones without a collection) and
     // its file's variables.
     template_::VarContext template_context(const Tab& tab) const;
+    // The surroundings' source of dynamic variables (null: the operating system's).
+    std::shared_ptr<template_::DynamicSource> dynamic_source() const;
 
     bool any_tab_dirty() const;
 

@@ -98,8 +98,14 @@ std::vector<std::string> Environments::names() const {
 
 template_::VarContext Environments::context(std::optional<std::string_view> selected,
                                             std::span<const httpfile::NameValue> file_variables) const {
+    return context(selected, file_variables, nullptr);
+}
+
+template_::VarContext Environments::context(std::optional<std::string_view> selected,
+                                            std::span<const httpfile::NameValue> file_variables,
+                                            std::shared_ptr<template_::DynamicSource> dynamic) const {
     const std::string_view name = selected.value_or(shared_env_name);
-    return template_::VarContext()
+    return template_::VarContext(std::move(dynamic))
         .add_scope(template_::VarSource::PrivateEnv, private_.vars_for(name))
         .add_scope(template_::VarSource::Env, public_.vars_for(name))
         .add_scope(template_::VarSource::FileVariable, file_variables);

@@ -12,6 +12,7 @@
 #include <expected>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -141,6 +142,10 @@ struct Environments {
     // (a later one of the same name wins), then the dynamic variables.
     template_::VarContext context(std::optional<std::string_view> selected,
                                   std::span<const httpfile::NameValue> file_variables = {}) const;
+    // The same, with the dynamic variables drawn from `dynamic` (the operating system's when null).
+    template_::VarContext context(std::optional<std::string_view> selected,
+                                  std::span<const httpfile::NameValue> file_variables,
+                                  std::shared_ptr<template_::DynamicSource> dynamic) const;
 
     // True when the private file defines the variable with a non-structured value in
     // environment `env_name`, or else in its "$shared". Callers pass "$shared" when

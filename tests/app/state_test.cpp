@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "tests/app/fake_surroundings.hpp"
 #include "tests/app/test_support.hpp"
 
 namespace tavelin::app {
@@ -43,6 +44,15 @@ TEST(AppState, WithoutCollectionsATabHasNoFolderAndEmptyEnvironments) {
     EXPECT_FALSE(context.is_defined("host"));
     EXPECT_TRUE(std::ranges::all_of(context.scopes(), [](const auto& s) { return s.vars.empty(); }));
     EXPECT_FALSE(state.tab_base_dir(tab).empty());  // the working folder
+}
+
+TEST(AppState, DynamicVariablesComeFromTheSurroundings) {
+    AppState state;
+    state.surroundings = std::make_shared<FakeSurroundings>();
+    state.tabs.push_back(tab_of(1));
+    const auto uuid = state.template_context(state.tabs.front()).lookup("$uuid");
+    ASSERT_TRUE(uuid.has_value());
+    EXPECT_EQ(uuid->value, "00000000-0000-4000-8000-000000000000");
 }
 
 TEST(AppState, ATabOutsideEveryCollectionTakesNothingFromTheCurrentOne) {
