@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/text/ascii.hpp"
+#include "core/text/quote.hpp"
 #include "core/text/utf8.hpp"
 
 namespace tavelin::http {
@@ -22,36 +23,7 @@ Duration saturating_sub(Duration a, Duration b) noexcept {
     return {a.secs - b.secs - 1, static_cast<std::uint32_t>(a.nanos + nanos_per_sec - b.nanos)};
 }
 
-// A quoted text whose control characters and stray bytes are escaped, so that a
-// header value cannot break a log line.
-void append_quoted(std::string& out, std::string_view text) {
-    out += '"';
-    for (std::size_t pos = 0; pos < text.size();) {
-        const text::Decoded d = text::decode_at(text, pos);
-        const char32_t c = d.code_point;
-        if (!d.valid) {
-            out += fmt::format("\\x{:02x}", static_cast<unsigned>(c));
-        } else if (c == U'"') {
-            out += "\\\"";
-        } else if (c == U'\\') {
-            out += "\\\\";
-        } else if (c == U'\n') {
-            out += "\\n";
-        } else if (c == U'\r') {
-            out += "\\r";
-        } else if (c == U'\t') {
-            out += "\\t";
-        } else if (c == 0) {
-            out += "\\0";
-        } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
-            out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
-        } else {
-            out.append(text.substr(pos, d.length));
-        }
-        pos += d.length;
-    }
-    out += '"';
-}
+using text::append_quoted;
 
 // "1.5s", "12ms", "3.2µs", "0ns": the largest unit that keeps the integer part non-zero,
 // the fraction without trailing zeros.
