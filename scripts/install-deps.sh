@@ -12,6 +12,9 @@ packages=(
   # libraries
   libicu-dev nlohmann-json3-dev libfmt-dev libasio-dev
   libcurl4-openssl-dev libcli11-dev libtomlplusplus-dev
+  # the windowed program: window shell, GUI toolkit, images, fonts, dialogs
+  libglfw3-dev libimgui-dev libgl-dev libgl1-mesa-dri libfreetype-dev libstb-dev libwebp-dev
+  fonts-dejavu-core fonts-symbola zenity
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the .gitignore check is compared with git itself
@@ -19,6 +22,10 @@ packages=(
   # real servers the tests start on 127.0.0.1
   libcpp-httplib-dev openssl curl nginx-light tinyproxy microsocks
   python3-httpbin python3-werkzeug
+  # the windowed program under a virtual display, driven and read back like a user would
+  xvfb xauth xdotool imagemagick xclip
+  # the response-body benchmark compares with jq
+  jq
 )
 
 missing=()
