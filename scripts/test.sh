@@ -20,7 +20,7 @@ done
 
 echo "=== tsan: the concurrent parts under the thread sanitizer"
 cmake --preset tsan
-cmake --build --preset tsan --target tavelin_runtime_tests
+cmake --build --preset tsan --target tavelin_concurrency_tests
 ctest --preset tsan -L concurrency
 
 echo "=== fuzz: build and a short run"
