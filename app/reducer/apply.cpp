@@ -9,6 +9,7 @@
 #include "app/reducer/collections.hpp"
 #include "app/reducer/cookies.hpp"
 #include "app/reducer/copy.hpp"
+#include "app/reducer/disk_changes.hpp"
 #include "app/reducer/env_editor.hpp"
 #include "app/reducer/environments.hpp"
 #include "app/reducer/gitignore.hpp"

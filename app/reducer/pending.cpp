@@ -2,16 +2,10 @@
 
 namespace tavelin::app::reducer {
 
-Effects handle(AppState&, action::FileChangedOnDisk&&) {
-    return {};
-}
 Effects handle(AppState&, action::Save&&) {
     return {};
 }
 Effects handle(AppState&, action::SaveAs&&) {
-    return {};
-}
-Effects handle(AppState&, action::ResolveConflict&&) {
     return {};
 }
 Effects handle(AppState&, action::NewFile&&) {
