@@ -12,6 +12,7 @@
 #include "app/reducer/disk_changes.hpp"
 #include "app/reducer/env_editor.hpp"
 #include "app/reducer/environments.hpp"
+#include "app/reducer/folder_auth.hpp"
 #include "app/reducer/gitignore.hpp"
 #include "app/reducer/history.hpp"
 #include "app/reducer/pending.hpp"

@@ -35,17 +35,5 @@ Effects handle(AppState&, action::DeleteFile&&) {
 Effects handle(AppState&, action::DuplicateFile&&) {
     return {};
 }
-Effects handle(AppState&, action::EditFolderAuth&&) {
-    return {};
-}
-Effects handle(AppState&, action::SetFolderAuth&&) {
-    return {};
-}
-Effects handle(AppState&, action::ConsolidateAuth&&) {
-    return {};
-}
-Effects handle(AppState&, action::ApplyConsolidateAuth&&) {
-    return {};
-}
 
 }  // namespace tavelin::app::reducer

@@ -18,9 +18,5 @@ Effects handle(AppState& state, action::MoveRequest&& action);
 Effects handle(AppState& state, action::RenameFile&& action);
 Effects handle(AppState& state, action::DeleteFile&& action);
 Effects handle(AppState& state, action::DuplicateFile&& action);
-Effects handle(AppState& state, action::EditFolderAuth&& action);
-Effects handle(AppState& state, action::SetFolderAuth&& action);
-Effects handle(AppState& state, action::ConsolidateAuth&& action);
-Effects handle(AppState& state, action::ApplyConsolidateAuth&& action);
 
 }  // namespace tavelin::app::reducer
