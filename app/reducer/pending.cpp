@@ -2,16 +2,10 @@
 
 namespace tavelin::app::reducer {
 
-Effects handle(AppState&, action::FileChangedOnDisk&&) {
-    return {};
-}
 Effects handle(AppState&, action::Save&&) {
     return {};
 }
 Effects handle(AppState&, action::SaveAs&&) {
-    return {};
-}
-Effects handle(AppState&, action::ResolveConflict&&) {
     return {};
 }
 Effects handle(AppState&, action::NewFile&&) {
@@ -39,18 +33,6 @@ Effects handle(AppState&, action::DeleteFile&&) {
     return {};
 }
 Effects handle(AppState&, action::DuplicateFile&&) {
-    return {};
-}
-Effects handle(AppState&, action::EditFolderAuth&&) {
-    return {};
-}
-Effects handle(AppState&, action::SetFolderAuth&&) {
-    return {};
-}
-Effects handle(AppState&, action::ConsolidateAuth&&) {
-    return {};
-}
-Effects handle(AppState&, action::ApplyConsolidateAuth&&) {
     return {};
 }
 

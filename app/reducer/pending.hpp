@@ -7,10 +7,8 @@
 
 namespace tavelin::app::reducer {
 
-Effects handle(AppState& state, action::FileChangedOnDisk&& action);
 Effects handle(AppState& state, action::Save&& action);
 Effects handle(AppState& state, action::SaveAs&& action);
-Effects handle(AppState& state, action::ResolveConflict&& action);
 Effects handle(AppState& state, action::NewFile&& action);
 Effects handle(AppState& state, action::NewRequestIn&& action);
 Effects handle(AppState& state, action::RenameRequest&& action);
@@ -20,9 +18,5 @@ Effects handle(AppState& state, action::MoveRequest&& action);
 Effects handle(AppState& state, action::RenameFile&& action);
 Effects handle(AppState& state, action::DeleteFile&& action);
 Effects handle(AppState& state, action::DuplicateFile&& action);
-Effects handle(AppState& state, action::EditFolderAuth&& action);
-Effects handle(AppState& state, action::SetFolderAuth&& action);
-Effects handle(AppState& state, action::ConsolidateAuth&& action);
-Effects handle(AppState& state, action::ApplyConsolidateAuth&& action);
 
 }  // namespace tavelin::app::reducer
