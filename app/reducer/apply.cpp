@@ -16,6 +16,7 @@
 #include "app/reducer/pending.hpp"
 #include "app/reducer/postman.hpp"
 #include "app/reducer/receive.hpp"
+#include "app/reducer/saving.hpp"
 #include "app/reducer/search.hpp"
 #include "app/reducer/send.hpp"
 #include "app/reducer/settings.hpp"

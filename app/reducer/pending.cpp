@@ -5,12 +5,6 @@ namespace tavelin::app::reducer {
 Effects handle(AppState&, action::FileChangedOnDisk&&) {
     return {};
 }
-Effects handle(AppState&, action::Save&&) {
-    return {};
-}
-Effects handle(AppState&, action::SaveAs&&) {
-    return {};
-}
 Effects handle(AppState&, action::ResolveConflict&&) {
     return {};
 }

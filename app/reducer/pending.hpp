@@ -8,8 +8,6 @@
 namespace tavelin::app::reducer {
 
 Effects handle(AppState& state, action::FileChangedOnDisk&& action);
-Effects handle(AppState& state, action::Save&& action);
-Effects handle(AppState& state, action::SaveAs&& action);
 Effects handle(AppState& state, action::ResolveConflict&& action);
 Effects handle(AppState& state, action::NewFile&& action);
 Effects handle(AppState& state, action::NewRequestIn&& action);
