@@ -11,6 +11,7 @@
 #include "app/reducer/copy.hpp"
 #include "app/reducer/env_editor.hpp"
 #include "app/reducer/environments.hpp"
+#include "app/reducer/file_commands.hpp"
 #include "app/reducer/gitignore.hpp"
 #include "app/reducer/history.hpp"
 #include "app/reducer/pending.hpp"

@@ -8,33 +8,6 @@ Effects handle(AppState&, action::FileChangedOnDisk&&) {
 Effects handle(AppState&, action::ResolveConflict&&) {
     return {};
 }
-Effects handle(AppState&, action::NewFile&&) {
-    return {};
-}
-Effects handle(AppState&, action::NewRequestIn&&) {
-    return {};
-}
-Effects handle(AppState&, action::RenameRequest&&) {
-    return {};
-}
-Effects handle(AppState&, action::DuplicateRequest&&) {
-    return {};
-}
-Effects handle(AppState&, action::DeleteRequest&&) {
-    return {};
-}
-Effects handle(AppState&, action::MoveRequest&&) {
-    return {};
-}
-Effects handle(AppState&, action::RenameFile&&) {
-    return {};
-}
-Effects handle(AppState&, action::DeleteFile&&) {
-    return {};
-}
-Effects handle(AppState&, action::DuplicateFile&&) {
-    return {};
-}
 Effects handle(AppState&, action::EditFolderAuth&&) {
     return {};
 }

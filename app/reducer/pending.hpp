@@ -9,15 +9,6 @@ namespace tavelin::app::reducer {
 
 Effects handle(AppState& state, action::FileChangedOnDisk&& action);
 Effects handle(AppState& state, action::ResolveConflict&& action);
-Effects handle(AppState& state, action::NewFile&& action);
-Effects handle(AppState& state, action::NewRequestIn&& action);
-Effects handle(AppState& state, action::RenameRequest&& action);
-Effects handle(AppState& state, action::DuplicateRequest&& action);
-Effects handle(AppState& state, action::DeleteRequest&& action);
-Effects handle(AppState& state, action::MoveRequest&& action);
-Effects handle(AppState& state, action::RenameFile&& action);
-Effects handle(AppState& state, action::DeleteFile&& action);
-Effects handle(AppState& state, action::DuplicateFile&& action);
 Effects handle(AppState& state, action::EditFolderAuth&& action);
 Effects handle(AppState& state, action::SetFolderAuth&& action);
 Effects handle(AppState& state, action::ConsolidateAuth&& action);
