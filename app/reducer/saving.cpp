@@ -93,18 +93,21 @@ reducer::Effects save_tab_as(AppState& state, TabId id, const std::filesystem::p
         return {};
     }
 
-    const httpfile::HttpFile* cached = AppCollection::file(state.collections, path);
-    const httpfile::HttpFile current =
-        cached != nullptr ? *cached : httpfile::HttpFile::from_text(existing.value_or(std::string()));
-    const std::size_t count = current.request_count();
+    // The cached text when there is one: the dialog's reading may be older.
+    std::optional<httpfile::HttpFile> read;
+    const httpfile::HttpFile* current = AppCollection::file(state.collections, path);
+    if (current == nullptr) {
+        current = &read.emplace(httpfile::HttpFile::from_text(existing.value_or(std::string())));
+    }
+    const std::size_t count = current->request_count();
     // The file's own line ending, so that a CRLF file stays CRLF; "\n" for a new file.
-    const std::string_view le = current.line_ending();
+    const std::string le(current->line_ending());
 
     std::string added = tab->source_edited && !text::is_blank(tab->source)
                             ? tab->source
                             : httpfile::writer::write_request(tab->request, le);
-    if (count >= 1 && !added.starts_with("###")) added.insert(0, "###" + std::string(le));
-    std::string new_text = current.insert_request_text(std::nullopt, added);
+    if (count >= 1 && !added.starts_with("###")) added.insert(0, "###" + le);
+    std::string new_text = current->insert_request_text(std::nullopt, added);
 
     reducer::Effects effects{
         write_files_effect(state.collections, {FileOp{file_op::Write{path, new_text}}}, true)};
