@@ -1,0 +1,31 @@
+#pragma once
+
+// tavelin_ui_shot's command line:
+//   tavelin_ui_shot --fixture NAME --theme light|dark --zoom FACTOR --out FILE.png [--sample ID]...
+// --sample names a probe whose pixels are described (repeatable; "all" for every probe).
+
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/model/settings.hpp"
+
+namespace tavelin::test_ui::shot {
+
+struct Options {
+    std::string fixture;  // a fixture's name, or "glyphs" for the glyph strip
+    app::Theme theme = app::Theme::Light;
+    float zoom = 1.0f;
+    std::filesystem::path out;
+    std::vector<std::string> samples;
+    bool sample_all = false;
+    int width = 1280;  // points
+    int height = 820;
+};
+
+std::expected<Options, std::string> parse_options(std::span<const std::string_view> args);
+
+}  // namespace tavelin::test_ui::shot
