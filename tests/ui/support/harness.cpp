@@ -106,7 +106,7 @@ std::vector<app::Action> Harness::frame() {
 
     clock_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<float>(frame_seconds));
-    if (!(*state_ == before_)) report("drawing changed the application state");
+    if (options_.check_state && !(*state_ == before_)) report("drawing changed the application state");
     return actions;
 }
 

@@ -34,6 +34,8 @@ struct HarnessOptions {
     float zoom = 1.0f;
     // An atlas of its own instead of the shared one (needed for a zoom other than 1).
     bool own_atlas = false;
+    // Compare the state after every frame (the benchmark leaves it out of what it measures).
+    bool check_state = true;
 };
 
 enum class MouseButton { Primary = 0, Secondary = 1, Middle = 2 };
