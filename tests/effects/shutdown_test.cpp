@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,20 +64,25 @@ ChildRun run_child(const std::vector<std::string>& args, const std::filesystem::
 
 struct ShutdownCase {
     const char* mode;
-    // Whether the threads cannot end in time, so that the process must be ended at once.
-    std::optional<bool> ended_here;  // none: either may happen
+    const char* budget_ms;
+    // Whether the shutdown ends the process itself; none: either may happen.
+    std::optional<bool> ended_here;
 };
 
 TEST(Shutdown, AHangingTransferNeitherCrashesNorHoldsUpTheExit) {
     const ShutdownCase cases[] = {
-        {"stuck", true},
-        {"hang", false},
-        {"curl", std::nullopt},
+        // A blocking call deaf to the cancel never ends: the process is ended at once.
+        {"stuck", "1000", true},
+        // A transfer that ends on its cancel lets the threads end; the budget is generous so that
+        // a slow machine cannot turn this into the other path.
+        {"hang", "60000", false},
+        // libcurl notices the cancel at its next progress call, within the second or not.
+        {"curl", "1000", std::nullopt},
     };
     const fakes::TempFolder folder;
     for (const ShutdownCase& c : cases) {
         SCOPED_TRACE(c.mode);
-        const ChildRun run = run_child({c.mode, "7"}, folder.path() / "out.txt");
+        const ChildRun run = run_child({c.mode, "7", c.budget_ms}, folder.path() / "out.txt");
         ASSERT_TRUE(run.ended) << "still running at the guard";
         EXPECT_EQ(run.status, 7) << run.out;
         const bool flushed = run.out.find("log flushed\n") != std::string::npos;

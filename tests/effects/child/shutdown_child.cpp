@@ -2,12 +2,12 @@
 // an App sends one request whose transfer hangs, then the shutdown runs as the window's main
 // runs it.
 //
-//     tavelin_effects_shutdown_child MODE STATUS
+//     tavelin_effects_shutdown_child MODE STATUS BUDGET_MS
 //
 // MODE: "stuck" (a blocking call deaf to the cancel), "hang" (a transfer that ends when
 // cancelled) or "curl" (libcurl to a server that accepts and never answers). Prints "log
 // flushed" when the shutdown ends the process itself, "ended in time" when it returns; either
-// way the process exits with STATUS.
+// way the process exits with STATUS. BUDGET_MS is the shutdown's wait for the threads.
 
 #include <chrono>
 #include <cstdio>
@@ -37,7 +37,7 @@ bool wait_for(const auto& done) {
     return true;
 }
 
-int run(std::string_view mode, int status) {
+int run(std::string_view mode, int status, std::chrono::milliseconds budget) {
     auto built = runtime::Runtime::build({.worker_threads = 2, .blocking_threads = 4});
     if (!built) return 101;
     runtime::Runtime& runtime = *built;
@@ -71,13 +71,20 @@ int run(std::string_view mode, int status) {
     window_app->dispatch(app::action::NewTab{});
     window_app->dispatch(app::action::UrlEdited{.tab = 1, .text = silent.url("/never")});
     window_app->dispatch(app::action::Send{1});
-    const bool started =
-        fake ? wait_for([&] { return fake->running() == 1; }) : connected.wait_for(std::chrono::seconds(60));
+    // Until the transfer is where the mode says: in its blocking call, waiting on its token, or
+    // connected to the server.
+    bool started = false;
+    if (mode == "stuck") {
+        started = wait_for([&] { return fake->stuck() == 1; });
+    } else if (fake) {
+        started = wait_for([&] { return fake->running() == 1; });
+    } else {
+        started = connected.wait_for(std::chrono::seconds(60));
+    }
     if (!started) return 102;
 
-    app::effects::shutdown(
-        window_app.get(), runtime, status,
-        {.budget = std::chrono::seconds(1), .flush_log = [] { std::puts("log flushed"); }});
+    app::effects::shutdown(window_app.get(), runtime, status,
+                           {.budget = budget, .flush_log = [] { std::puts("log flushed"); }});
     std::puts("ended in time");
     window_app.reset();
     return status;
@@ -86,6 +93,6 @@ int run(std::string_view mode, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 100;
-    return run(argv[1], std::atoi(argv[2]));
+    if (argc != 4) return 100;
+    return run(argv[1], std::atoi(argv[2]), std::chrono::milliseconds(std::atoi(argv[3])));
 }

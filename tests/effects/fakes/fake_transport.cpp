@@ -130,7 +130,8 @@ asio::awaitable<Outcome> FakeTransport::execute(http::TransportRequest request, 
     if (const auto* fail = std::get_if<transfer::Fail>(&behaviour)) co_return std::unexpected(fail->error);
     if (std::holds_alternative<transfer::Stuck>(behaviour)) {
         // Owns nothing of the test: at shutdown it is abandoned, still sleeping.
-        auto stuck = [] {
+        auto stuck = [count = stuck_] {
+            count->fetch_add(1);
             while (true) std::this_thread::sleep_for(std::chrono::hours(1));
         };
         co_await runtime::spawn_blocking(*blocking_, std::move(stuck));

@@ -7,6 +7,7 @@
 //
 // Threading: execute() from any thread, like the real transport; the rest from any thread.
 
+#include <atomic>
 #include <cstddef>
 #include <expected>
 #include <map>
@@ -60,6 +61,8 @@ class FakeTransport final : public http_curl::Transport {
     // The URLs of the transfers that started, in the order they started.
     std::vector<std::string> started() const;
     bool was_started(const std::string& url) const;
+    // Stuck transfers whose blocking call is running.
+    std::size_t stuck() const { return stuck_->load(); }
 
     asio::awaitable<std::expected<http::Response, http::TransportError>> execute(
         http::TransportRequest request, cancel::CancelToken token) override;
@@ -70,6 +73,8 @@ class FakeTransport final : public http_curl::Transport {
     void end();
 
     const std::optional<runtime::BlockingExecutor> blocking_;
+    // Shared with the blocking calls, which may outlive the transport.
+    const std::shared_ptr<std::atomic<std::size_t>> stuck_ = std::make_shared<std::atomic<std::size_t>>(0);
     mutable std::mutex lock_;
     Behaviour default_;                            // guarded by lock_
     std::map<std::string, Behaviour> behaviours_;  // guarded by lock_
