@@ -11,9 +11,11 @@
 #include <fmt/format.h>
 
 #include "core/files/path_compare.hpp"
+#include "core/files/path_message.hpp"
 #include "core/folder/auth.hpp"
 #include "core/folder/settings.hpp"
 #include "core/httpfile/model.hpp"
+#include "core/text/utf8.hpp"
 
 namespace tavelin::app {
 
@@ -290,13 +292,30 @@ Effects handle(AppState& state, action::EditFolderAuth&& action) {
     return {};
 }
 
+namespace {
+// Whether the last load of this settings file failed: its error names the file first.
+bool settings_file_failed(const AppCollection& collection, const std::filesystem::path& file) {
+    const std::string prefix = files::with_path(file, "");
+    for (const std::string& error : collection.folder_errors)
+        if (error.starts_with(prefix)) return true;
+    return false;
+}
+}  // namespace
+
 Effects handle(AppState& state, action::SetFolderAuth&& action) {
     state.dialog.reset();
     AppCollection* collection = state.collection_containing(action.dir);
     if (collection == nullptr) return {};
+    std::filesystem::path file = folder::FolderSettings::path_in(action.dir);
+    // A settings file that is there but did not load would be replaced by what we know of it,
+    // and the user's text with it: it must be mended by hand first.
+    if (settings_file_failed(*collection, file)) {
+        state.set_error(fmt::format("Cannot change the folder auth: {} did not load",
+                                    text::to_utf8_lossy(file.native())));
+        return {};
+    }
     folder::FolderSettings settings = settings_of(*collection, action.dir);
     settings.auth = std::move(action.auth);
-    std::filesystem::path file = folder::FolderSettings::path_in(action.dir);
 
     std::vector<FileOp> ops;
     if (says_nothing(settings)) {

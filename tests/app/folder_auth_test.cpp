@@ -161,6 +161,21 @@ TEST(FolderAuth, TheWatchersEchoOfTheSettingsWriteChangesNothing) {
     EXPECT_EQ(state, before);
 }
 
+TEST(FolderAuth, ASettingsFileThatDidNotLoadIsNotOverwritten) {
+    // A half-typed file keeps its last good settings in memory; writing those back with the new
+    // auth would throw away what the user is typing.
+    AppState state = folders_state();
+    const std::filesystem::path file = p("/srv/api/keys/.tavelin/folder.json");
+    run(state, action::FileChangedOnDisk{file, std::string("{\"auth\": ")});
+    ASSERT_EQ(api(state).folder_errors.size(), 1U);
+    const AppState before = state;
+    EXPECT_TRUE(
+        run(state, action::SetFolderAuth{p("/srv/api/keys"), folder::folder_auth_mode::None{}}).empty());
+    EXPECT_EQ(api(state).folders, before.collections.front().folders);
+    EXPECT_TRUE(state.status_is_error);
+    EXPECT_EQ(state.status, "Cannot change the folder auth: /srv/api/keys/.tavelin/folder.json did not load");
+}
+
 // The consolidation plan.
 
 RequestRef ref(std::string_view file, std::uint64_t index, std::string label) {
