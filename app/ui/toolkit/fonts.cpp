@@ -31,6 +31,9 @@ constexpr ImWchar mono_ranges[] = {
     0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0x20A0, 0x20BF, 0x2190,
     0x21FF, 0x2200, 0x22FF, 0x2500, 0x257F, 0x25A0, 0x25FF, 0xFFFD, 0xFFFD, 0,
 };
+// The UI's own texts only: Latin-1, general punctuation, U+FFFD. For the faces that never show
+// what the user wrote (headings, notes), which keeps the atlas and its build small.
+constexpr ImWchar ui_ranges[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0xFFFD, 0xFFFD, 0};
 constexpr ImWchar symbola_ranges[] = {0x23F3, 0x23F3, 0x26A0, 0x26A0, 0x27F3, 0x27F3, 0};
 
 // A font file is at most a few megabytes; anything larger is not one we load.
@@ -66,6 +69,22 @@ const std::vector<unsigned char>& face_of(const FontFiles& files, FontRole role)
             return files.mono_bold;
     }
     return files.sans;
+}
+
+const ImWchar* ranges_of(FontRole role) {
+    switch (role) {
+        case FontRole::Heading:
+        case FontRole::Small:
+            return ui_ranges;
+        case FontRole::Mono:
+        case FontRole::MonoStrong:
+        case FontRole::Mono11:
+            return mono_ranges;
+        case FontRole::Body:
+        case FontRole::Strong:
+            return sans_ranges;
+    }
+    return sans_ranges;
 }
 
 bool is_mono(FontRole role) {
@@ -258,8 +277,8 @@ FontSet build_fonts(ImFontAtlas& atlas, const FontFiles& files, float scale) {
         const int size = pixels(role, scale);
         ImFont* font = nullptr;
         if (!face.empty()) {
-            font = add_face(atlas, face, is_mono(role) ? "DejaVu Sans Mono" : "DejaVu Sans", size,
-                            is_mono(role) ? mono_ranges : sans_ranges, false);
+            font = add_face(atlas, face, is_mono(role) ? "DejaVu Sans Mono" : "DejaVu Sans", size, ranges_of(role),
+                            false);
         }
         if (font == nullptr) {
             set.fallback = true;
