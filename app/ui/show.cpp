@@ -43,7 +43,7 @@ void show(Frame& frame, const AppState& state, std::vector<Action>& actions) {
     // A dialog that opened after the shortcuts took their keys still keeps them from acting.
     if (!state.dialog) append_shortcut_actions(frame.shortcuts, state, actions);
 
-    toolkit::RootWindow root(kit);
+    toolkit::RootWindow root;
     const toolkit::Rect window = root.area();
     const float menu_height = std::max(kit.pt(bar_min_height), ImGui::GetFrameHeight());
     const float status_height =

@@ -161,12 +161,16 @@ TEST(Input, TheToolkitSeesKeysThatWereNotTakenAndQuickTaps) {
     ImGuiIO& io = ImGui::GetIO();
     tk::InputLayer input;
 
+    // A backend that points the toolkit at its own key codes is overruled at every frame.
+    io.KeyMap[ImGuiKey_Backspace] = GLFW_KEY_BACKSPACE;
+
     // A press and release within one frame reads as down for that frame only.
     input.key_event(Key::Backspace, tk::KeyAction::Press, {});
     input.key_event(Key::Backspace, tk::KeyAction::Release, {});
     input.text_event(U'x');
     input.feed(io);
     EXPECT_TRUE(io.KeysDown[static_cast<int>(Key::Backspace)]);
+    EXPECT_EQ(io.KeyMap[ImGuiKey_Backspace], static_cast<int>(Key::Backspace));
     EXPECT_EQ(io.InputQueueCharacters.Size, 1);
     input.end_frame();
     io.InputQueueCharacters.resize(0);
@@ -421,21 +425,34 @@ TEST(Widgets, ButtonsShowTextWithHashesAndReportTheirState) {
         tk::Toolkit& kit = *frame.toolkit;
         ImGui::SetNextWindowPos(ImVec2(600, 400));
         ImGui::Begin("extra", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        before_hashes = tk::text_width(kit, "issue ");
-        if (tk::button(kit, "issue ##12")) ++clicks;
+        before_hashes = tk::text_width(kit, "tag ");
+        if (tk::button(kit, "tag ##12")) ++clicks;
         tk::button(kit, "\U0001F4C1 off", {.id = "off", .enabled = false});
         tk::link(kit, "a link", "the-link");
         tk::hover_text(kit, "where it goes");
+        {
+            const tk::GroupFrame group(kit, "group");
+            tk::label(kit, "inside", tk::TextStyle::Weak, "inside");
+        }
+        tk::label(kit, "after", tk::TextStyle::Normal, "after");
         ImGui::End();
     });
     harness.frames(2);
-    const tk::Probe& hashes = harness.require("issue ##12");
+    const tk::Probe& hashes = harness.require("tag ##12");
     EXPECT_GT(hashes.rect.w, before_hashes + 20.0f) << "the text after ## was drawn";
     EXPECT_FALSE(harness.require("off").enabled);
     EXPECT_EQ(harness.require("off").text, "\U0001F4C1 off");
     EXPECT_EQ(harness.require("the-link").colour, tk::palette(false).link);
     EXPECT_EQ(harness.require("the-link").hover, "where it goes");
-    harness.click("issue ##12");
+    // The frame encloses what was drawn in it, with room around it, and what follows comes below.
+    const tk::Rect group = harness.require("group").rect;
+    const tk::Rect inside = harness.require("inside").rect;
+    EXPECT_GE(inside.x - group.x, 6.0f);
+    EXPECT_GE(inside.y - group.y, 6.0f);
+    EXPECT_GE(group.right() - inside.right(), 6.0f);
+    EXPECT_GE(group.bottom() - inside.bottom(), 6.0f);
+    EXPECT_GE(harness.require("after").rect.y, group.bottom());
+    harness.click("tag ##12");
     harness.click("off");
     EXPECT_EQ(clicks, 1);
 }

@@ -277,8 +277,8 @@ FontSet build_fonts(ImFontAtlas& atlas, const FontFiles& files, float scale) {
         const int size = pixels(role, scale);
         ImFont* font = nullptr;
         if (!face.empty()) {
-            font = add_face(atlas, face, is_mono(role) ? "DejaVu Sans Mono" : "DejaVu Sans", size, ranges_of(role),
-                            false);
+            font = add_face(atlas, face, is_mono(role) ? "DejaVu Sans Mono" : "DejaVu Sans", size,
+                            ranges_of(role), false);
         }
         if (font == nullptr) {
             set.fallback = true;

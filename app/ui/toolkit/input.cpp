@@ -83,6 +83,8 @@ void InputLayer::hide(Key key) {
 void InputLayer::feed(ImGuiIO& io) {
     static_assert(key_slots <= sizeof(ImGuiIO::KeysDown) / sizeof(bool));
     for (std::size_t k = 0; k < key_slots; ++k) io.KeysDown[k] = (down_[k] || pressed_[k]) && !hidden_[k];
+    // Every frame, so that a backend started later cannot point the toolkit at its own key codes.
+    configure_toolkit_keys(io);
     io.KeyCtrl = mods_.ctrl;
     io.KeyShift = mods_.shift;
     io.KeyAlt = mods_.alt;

@@ -163,7 +163,7 @@ class InputLayer {
 };
 
 // Points the toolkit's named keys (Enter, Tab, arrows, the letters of its editing shortcuts) at
-// our key values, and turns its keyboard navigation off.
+// our key values, and turns its keyboard navigation off. feed() does it every frame.
 void configure_toolkit_keys(ImGuiIO& io);
 
 }  // namespace tavelin::app::ui::toolkit

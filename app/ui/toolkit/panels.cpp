@@ -7,8 +7,7 @@
 
 namespace tavelin::app::ui::toolkit {
 
-RootWindow::RootWindow(Toolkit& kit) {
-    (void)kit;
+RootWindow::RootWindow() {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);
@@ -47,14 +46,10 @@ Panel::Panel(Toolkit& kit, std::string_view id, Rect rect, const PanelStyle& sty
     const std::string name(id);
     ImGui::BeginChild(name.c_str(), ImVec2(std::max(rect.w, 1.0f), std::max(rect.h, 1.0f)), false, flags);
     ImGui::PopStyleVar();
-    kit.record(Probe{ProbeKind::Panel,
-                     name,
-                     {},
-                     rect,
-                     true,
-                     false,
-                     style.background.value_or(kit.colours().background),
-                     {}});
+    if (kit.probes() != nullptr) {
+        const Rgb background = style.background.value_or(kit.colours().background);
+        kit.record(Probe{ProbeKind::Panel, name, {}, rect, true, false, background, {}});
+    }
 }
 
 Panel::~Panel() {
@@ -94,7 +89,7 @@ float splitter(Toolkit& kit, std::string_view id, Rect rect, Axis axis, float si
         const float y = std::floor(rect.y + rect.h / 2.0f);
         draw->AddLine(ImVec2(rect.x, y), ImVec2(rect.right(), y), line.packed(), thickness);
     }
-    kit.record(Probe{ProbeKind::Other, name, {}, rect, true, active, line, {}});
+    if (kit.probes() != nullptr) kit.record(Probe{ProbeKind::Other, name, {}, rect, true, active, line, {}});
     return result;
 }
 

@@ -18,7 +18,7 @@ namespace tavelin::app::ui::toolkit {
 // floating windows are drawn after it has ended.
 class RootWindow {
   public:
-    explicit RootWindow(Toolkit& kit);
+    RootWindow();
     RootWindow(const RootWindow&) = delete;
     RootWindow& operator=(const RootWindow&) = delete;
     ~RootWindow() { end(); }

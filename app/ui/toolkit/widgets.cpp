@@ -220,7 +220,7 @@ void space(Toolkit& kit, float points) {
     ImGui::Dummy(ImVec2(0.0f, std::max(0.0f, kit.pt(points) - ImGui::GetStyle().ItemSpacing.y)));
 }
 
-GroupFrame::GroupFrame(Toolkit& kit) : kit_(kit) {
+GroupFrame::GroupFrame(Toolkit& kit, std::string_view id) : kit_(kit), id_(id) {
     const ImVec2 start = ImGui::GetCursorScreenPos();
     start_x_ = start.x;
     start_y_ = start.y;
@@ -240,6 +240,7 @@ GroupFrame::~GroupFrame() {
     ImGui::EndGroup();
     ImGui::GetWindowDrawList()->AddRect(ImVec2(start_x_, start_y_), outer_max, kit_.colours().border.packed(),
                                         kit_.pt(3.0f));
+    record_last(kit_, ProbeKind::Other, id_, {}, kit_.colours().border);
 }
 
 CentredColumn::CentredColumn(Toolkit& kit) : kit_(kit) {

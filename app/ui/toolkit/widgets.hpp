@@ -59,16 +59,17 @@ void hover_text(Toolkit& kit, std::string_view text);
 // Vertical space in points.
 void space(Toolkit& kit, float points);
 
-// A frame drawn around what is drawn while it lives, with padding inside.
+// A frame drawn around what is drawn while it lives, with padding inside; `id` names its probe.
 class GroupFrame {
   public:
-    explicit GroupFrame(Toolkit& kit);
+    explicit GroupFrame(Toolkit& kit, std::string_view id = {});
     GroupFrame(const GroupFrame&) = delete;
     GroupFrame& operator=(const GroupFrame&) = delete;
     ~GroupFrame();
 
   private:
     Toolkit& kit_;
+    std::string id_;
     float start_x_;
     float start_y_;
 };

@@ -73,6 +73,8 @@ Shot take(const std::string& fixture, app::Theme theme, float zoom, const std::v
     // sanitizer the leaks of Mesa and libX11 left out.
     ::setenv("DISPLAY", display().display().c_str(), 1);
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // ctest runs the shots side by side; one renderer thread each is plenty for one frame.
+    ::setenv("LP_NUM_THREADS", "1", 1);
     ::setenv("LSAN_OPTIONS", "suppressions=" TAVELIN_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
 
     const std::string theme_name = theme == app::Theme::Dark ? "dark" : "light";

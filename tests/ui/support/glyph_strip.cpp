@@ -46,7 +46,7 @@ std::u32string strip_characters() {
 }
 
 void draw_glyph_strip(tk::Toolkit& kit) {
-    tk::RootWindow root(kit);
+    tk::RootWindow root;
     const std::u32string characters = strip_characters();
     ImGui::SetCursorScreenPos(ImVec2(root.area().x + kit.pt(8.0f), root.area().y + kit.pt(8.0f)));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
