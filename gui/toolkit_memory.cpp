@@ -62,13 +62,14 @@ std::string system_message(int error) {
 }  // namespace
 
 std::optional<std::string> read_toolkit_memory(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::string text(max_memory_file, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    const std::streamoff size = in.tellg();
     // Larger than any the toolkit writes: not ours to trust.
-    if (in.gcount() == static_cast<std::streamsize>(text.size())) return std::nullopt;
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (size < 0 || static_cast<std::size_t>(size) > max_memory_file) return std::nullopt;
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return std::nullopt;
     return text;
 }
 
