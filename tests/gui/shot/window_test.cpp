@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -212,6 +213,23 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalClose, ::testing::Values(SIGTERM, SIGINT
                              return param_info.param == SIGTERM ? "sigterm" : "sigint";
                          });
 
+TEST_F(GuiSession, WithoutPerUserFoldersTheWindowOpensAndKeepsNothing) {
+    env_.unset("HOME");
+    env_.unset("XDG_CONFIG_HOME");
+    env_.unset("XDG_DATA_HOME");
+    start_gui({"api"});
+    ASSERT_FALSE(wait_for_window().empty());
+    ASSERT_EQ(::kill(gui_->pid(), SIGTERM), 0);
+    const std::optional<int> status = wait_for_exit();
+    ASSERT_TRUE(status.has_value()) << "still running after the signal:\n" << gui_output();
+    EXPECT_EQ(*status, 0) << gui_output();
+    // Only what the test put there: no memory file in the current folder, no data folder.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(home_->path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"api", "gui-output.txt"}));
+}
+
 TEST_F(GuiSession, TheWindowIsNamedSizedBoundedAndCarriesTheIcon) {
     start_gui({});
     const std::string window = wait_for_window();
@@ -310,6 +328,58 @@ TEST_P(ThemeShot, TheFrameIsClearedToTheThemesBackground) {
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeShot,
                          ::testing::Values(ThemeCase{"system_dark", nullptr, "#0F0F0F"},
                                            ThemeCase{"system_light", "Adwaita", "#F0F0F0"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct StoredThemeCase {
+    const char* name;
+    const char* stored;     // the theme in settings.toml
+    const char* gtk_theme;  // the desktop's, the other way round
+    const char* background;
+};
+
+void PrintTo(const StoredThemeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StoredSettings : public GuiSession, public ::testing::WithParamInterface<StoredThemeCase> {};
+
+// Waits for the application object's effect runtime and the settings file's load and save:
+// the stand-in application object carries out no effect.
+TEST_P(StoredSettings, DISABLED_TheStoredThemeShowsAndSurvivesACloseBySignalThatListsTheFolder) {
+    const StoredThemeCase& c = GetParam();
+    const fs::path config = home_->path() / "config" / "tavelin";
+    fs::create_directories(config);
+    test_support::write_file(config / "settings.toml", std::string("theme = \"") + c.stored + "\"\n").value();
+    env_.set("GTK_THEME", c.gtk_theme);
+    start_gui({"api"});
+    const std::string window = wait_for_window();
+    ASSERT_FALSE(window.empty());
+    const Geometry g = geometry(window);
+    // The stored theme replaces the desktop's once the settings are read.
+    std::string middle;
+    for (int attempt = 0; attempt < 60 && middle != c.background; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(500ms);
+        middle =
+            pixel(screenshot(std::string("window-stored-") + c.name), g.x + g.width / 2, g.y + g.height / 2);
+    }
+    EXPECT_EQ(middle, c.background);
+
+    ASSERT_EQ(::kill(gui_->pid(), SIGTERM), 0);
+    const std::optional<int> status = wait_for_exit();
+    ASSERT_TRUE(status.has_value()) << "still running after the signal:\n" << gui_output();
+    EXPECT_EQ(*status, 0) << gui_output();
+    const std::string settings = read_all(config / "settings.toml");
+    EXPECT_NE(settings.find(std::string("theme = \"") + c.stored + "\"\n"), std::string::npos) << settings;
+    const std::string folder = (home_->path() / "api").string();
+    EXPECT_NE(settings.find("open_collections = [\"" + folder + "\"]"), std::string::npos) << settings;
+    for (const auto& entry : fs::directory_iterator(config)) {
+        EXPECT_EQ(entry.path().filename(), "settings.toml") << "left behind: " << entry.path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, StoredSettings,
+                         ::testing::Values(StoredThemeCase{"dark", "dark", "Adwaita", "#0F0F0F"},
+                                           StoredThemeCase{"light", "light", "Adwaita:dark", "#F0F0F0"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
