@@ -3,14 +3,14 @@
 #include <utility>
 
 #include "gui/startup.hpp"
+#include "platform/dialogs.hpp"
 
 namespace tavelin::gui {
 
 namespace {
-// The native dialogs: none on this machine until the dialog program's layer is part of it;
-// the dialog tasks then say so.
+// zenity, else kdialog; none when neither is installed, and the dialog tasks then say so.
 std::shared_ptr<platform::DialogProvider> make_dialogs() {
-    return nullptr;
+    return platform::make_dialog_provider();
 }
 }  // namespace
 

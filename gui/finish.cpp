@@ -1,16 +1,11 @@
 #include "gui/finish.hpp"
 
-#include <chrono>
-#include <cstdlib>
+#include "app/effects/shutdown.hpp"
 
 namespace tavelin::gui {
 
 void finish(std::unique_ptr<app::effects::App> app, runtime::Runtime& runtime, ProgramLog& log, int status) {
-    if (app) app->cancel_in_flight();
-    if (!runtime.shutdown(std::chrono::seconds(1))) {
-        log.flush();
-        std::_Exit(status);
-    }
+    app::effects::shutdown(app.get(), runtime, status, {.flush_log = [&log] { log.flush(); }});
     app.reset();
 }
 
