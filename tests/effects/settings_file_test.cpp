@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <asio/co_spawn.hpp>
+#include <asio/post.hpp>
 #include <asio/use_future.hpp>
 
 #include <algorithm>
@@ -29,8 +30,10 @@ using test::read_text;
 using test::ScratchFolder;
 using test::write_text;
 
+// One blocking thread: its jobs run in the order they were handed over, which the history lock
+// test relies on.
 runtime::Runtime make_runtime() {
-    auto built = runtime::Runtime::build({.worker_threads = 2, .blocking_threads = 4});
+    auto built = runtime::Runtime::build({.worker_threads = 2, .blocking_threads = 1});
     if (!built) {
         ADD_FAILURE() << built.error().message();
         std::abort();
@@ -315,11 +318,16 @@ TEST_F(SettingsFile, TheHistoryIsReadAndShortenedUnderTheHistoryLock) {
         std::this_thread::yield();
     }
     EXPECT_EQ(actions, (std::vector<Action>{action::SettingsLoaded{Settings::default_()}}));
-    // As a history task would, while holding the lock.
-    {
+    // As a history task would while holding the lock, on the blocking thread: a read of the load
+    // handed over before this (one that did not wait for the lock) would run first.
+    std::promise<void> appended;
+    asio::post(runtime_.blocking_executor(), [&] {
         std::ofstream out(history_file(), std::ios::app | std::ios::binary);
         out << state::history_to_jsonl(entries(1001, 1002));
-    }
+        out.close();
+        appended.set_value();
+    });
+    appended.get_future().wait();
     held.reset();
     loading.get();
 
