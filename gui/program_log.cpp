@@ -1,13 +1,25 @@
 #include "gui/program_log.hpp"
 
+#include <utility>
+
+#include "gui/startup.hpp"
+#include "logging/filter.hpp"
+
 namespace tavelin::gui {
 
-// The daily-file writer and its filter are not part of this program yet: until they are,
-// start() sets up no logging, as without per-user folders.
-ProgramLog ProgramLog::start(const std::optional<platform::AppDirs>& /*dirs*/) {
-    return ProgramLog{};
+ProgramLog ProgramLog::start(const std::optional<platform::AppDirs>& dirs) {
+    auto guard = logging::init_logging(dirs, logging::log_variable());
+    if (!guard) fatal(guard.error().message());
+    ProgramLog log;
+    if (*guard) {
+        log.logger_ = (*guard)->logger();
+        log.guard_ = std::move(**guard);
+    }
+    return log;
 }
 
-void ProgramLog::flush() {}
+void ProgramLog::flush() {
+    if (guard_) guard_->close();
+}
 
 }  // namespace tavelin::gui

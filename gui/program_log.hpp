@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "logging/init.hpp"
 #include "logging/logger.hpp"
 #include "platform/app_dirs.hpp"
 
@@ -16,7 +17,8 @@ namespace tavelin::gui {
 
 class ProgramLog {
   public:
-    // No log without per-user folders, or while the log writer is missing.
+    // No log without per-user folders or when the log folder or file cannot be made; a log
+    // writer that cannot start is fatal.
     static ProgramLog start(const std::optional<platform::AppDirs>& dirs);
 
     // Null: nothing is logged.
@@ -26,7 +28,7 @@ class ProgramLog {
 
   private:
     std::shared_ptr<logging::Logger> logger_;
-    std::shared_ptr<void> guard_;  // the writer's guard, whatever its type
+    std::optional<logging::LogGuard> guard_;
 };
 
 }  // namespace tavelin::gui

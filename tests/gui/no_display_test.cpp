@@ -90,8 +90,7 @@ std::string utc_date_today() {
     return text;
 }
 
-// Waits for the daily log writer: until it is part of the program, no log file is written.
-TEST_F(GuiHome, DISABLED_TheDaysLogBeginsWithTheStartingLine) {
+TEST_F(GuiHome, TheDaysLogBeginsWithTheStartingLine) {
     const test_support::ProgramRun run = run_gui(NoWindowCase{"no_display", nullptr, nullptr, ""});
     EXPECT_EQ(run.status, 1);
     // Written around midnight UTC the file may carry either date.

@@ -343,9 +343,7 @@ void PrintTo(const StoredThemeCase& c, std::ostream* out) {
 
 class StoredSettings : public GuiSession, public ::testing::WithParamInterface<StoredThemeCase> {};
 
-// Waits for the application object's effect runtime and the settings file's load and save:
-// the stand-in application object carries out no effect.
-TEST_P(StoredSettings, DISABLED_TheStoredThemeShowsAndSurvivesACloseBySignalThatListsTheFolder) {
+TEST_P(StoredSettings, TheStoredThemeShowsAndSurvivesACloseBySignalThatListsTheFolder) {
     const StoredThemeCase& c = GetParam();
     const fs::path config = home_->path() / "config" / "tavelin";
     fs::create_directories(config);
