@@ -45,7 +45,9 @@ std::optional<std::string> write_all(int fd, std::string_view text) {
 // Writes `text` to the file opened with `flags` and closes it; the system's message of the
 // first step that failed.
 std::optional<std::string> write_file(const fs::path& path, int flags, std::string_view text) {
-    const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    // Non-blocking: a FIFO put in the file's place would otherwise hold the writer, and the
+    // history lock with it, until some reader came; it fails at once instead.
+    const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) return system_message(errno);
     std::optional<std::string> failed = write_all(fd, text);
     // A failed close can be the first sign of a lost write (a full disk over a network).

@@ -1,11 +1,14 @@
 #include "app/effects/history_tasks.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <asio/co_spawn.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <mutex>
@@ -189,21 +192,32 @@ TEST_F(HistoryTasks, WritesWaitForTheLockAndTakeItInTheOrderTheyAsked) {
 TEST_F(HistoryTasks, AFailedAppendLogsOneWarningAndNothingElse) {
     struct Case {
         std::string name;
+        std::function<void(const platform::AppDirs&)> arrange;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"the file is a folder", "history: Is a directory"},
-        {"the data folder is a file", "history: Not a directory"},
+        {"the file is a folder",
+         [](const platform::AppDirs& dirs) { fs::create_directories(dirs.data_dir / "history.jsonl"); },
+         "history: Is a directory"},
+        {"the data folder is a file",
+         [](const platform::AppDirs& dirs) {
+             fs::create_directories(dirs.data_dir.parent_path().parent_path());
+             ASSERT_TRUE(test_support::write_file(dirs.data_dir.parent_path(), "not a folder").has_value());
+         },
+         "history: Not a directory"},
+        // A FIFO without a reader must not hold the task, and the lock, forever.
+        {"the file is a FIFO",
+         [](const platform::AppDirs& dirs) {
+             fs::create_directories(dirs.data_dir);
+             ASSERT_EQ(::mkfifo((dirs.data_dir / "history.jsonl").c_str(), 0600), 0);
+         },
+         "history: No such device or address"},
     };
     runtime::Runtime rt = runtime::test::make_runtime();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dirs_.data_dir.parent_path());
-        if (c.name == "the file is a folder") {
-            fs::create_directories(history_file());
-        } else {
-            ASSERT_TRUE(test_support::write_file(dirs_.data_dir.parent_path(), "not a folder").has_value());
-        }
+        c.arrange(dirs_);
         auto log = std::make_shared<CapturingLogger>();
         std::vector<asio::awaitable<void>> tasks;
         tasks.push_back(append_history(effect::AppendHistory{entry(1)}, dirs_, lock_,
