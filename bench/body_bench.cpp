@@ -6,10 +6,13 @@
 // Two bodies of about the same size (50 MB by default): an array of small objects, as a list
 // endpoint returns, and one object of a million members, which is where a reader that looks
 // keys up by walking the members before them breaks down. Rounds alternate between ours and
-// jq after one untimed run of each; medians are reported with their ratio. jq's output is
+// jq after one untimed run of each; medians are reported with their ratio, beside the CPU time
+// of each (user and system), which a machine busy with other work does not stretch. jq's output is
 // written once to a file, untimed, to check that it has as many lines as our pretty text.
 //
 //   tavelin_body_bench [--mb M] [--members N] [--rounds R]
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -115,16 +118,29 @@ std::string one_big_object(std::size_t bytes, std::size_t members) {
 
 struct Measured {
     double millis = 0;
+    double cpu_millis = 0;
     std::size_t raw_lines = 0;
     std::size_t pretty_lines = 0;
     std::size_t held_bytes = 0;  // the texts and line tables the prepared body holds
 };
 
+// This process's user and system time; the bench has no other thread.
+double cpu_millis() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto millis_of = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3;
+    };
+    return millis_of(usage.ru_utime) + millis_of(usage.ru_stime);
+}
+
 std::expected<Measured, std::string> prepare_once(const http::ResponseBody& body) {
+    const double cpu_start = cpu_millis();
     const Clock::time_point start = Clock::now();
     const app::PreparedBody prepared = app::effects::prepare_body_job(body, "application/json");
     Measured measured;
     measured.millis = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    measured.cpu_millis = cpu_millis() - cpu_start;
     if (prepared.kind != app::BodyKind::Json || !prepared.pretty)
         return std::unexpected(fmt::format("the body was prepared as {}", app::debug_name(prepared.kind)));
     measured.raw_lines = prepared.raw.line_count();
@@ -161,27 +177,30 @@ bool compare(const std::string& name, const fs::path& file, const fs::path& jq, 
         return fail(fmt::format("{}: jq printed {} lines, ours {}", name, jq_lines, first->pretty_lines)) ==
                0;
 
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, theirs, ours_cpu, theirs_cpu;
     long jq_rss = 0;
     for (int round = 1; round <= rounds; ++round) {
         const std::expected<Measured, std::string> measured = prepare_once(body);
         if (!measured) return fail(measured.error()) == 0;
         ours.push_back(measured->millis);
+        ours_cpu.push_back(measured->cpu_millis);
         const auto ran =
             bench::checked(bench::run_child(jq, {".", file.string()}, "/dev/null", err), "jq", err);
         if (!ran) return fail(ran.error()) == 0;
         theirs.push_back(ran->millis);
+        theirs_cpu.push_back(ran->cpu_millis);
         jq_rss = std::max(jq_rss, ran->max_rss_kib);
         fmt::print("   round {}: ours {:.0f} ms, jq {:.0f} ms, ratio {:.2f}\n", round, ours.back(),
                    theirs.back(), ours.back() / theirs.back());
     }
     const double ratio = bench::median(ours) / bench::median(theirs);
     fmt::print(
-        "   median: ours {:.0f} ms, jq . {:.0f} ms, ratio {:.2f} ({}); {} pretty lines, {} raw; ours holds "
-        "{:.1f} MiB, jq peaked at {:.1f} MiB\n",
-        bench::median(ours), bench::median(theirs), ratio, ratio <= 1.0 ? "not slower" : "SLOWER",
-        first->pretty_lines, first->raw_lines, static_cast<double>(first->held_bytes) / (1 << 20),
-        static_cast<double>(jq_rss) / 1024);
+        "   median: ours {:.0f} ms ({:.0f} ms CPU), jq . {:.0f} ms ({:.0f} ms CPU), ratio {:.2f} ({}); {} "
+        "pretty "
+        "lines, {} raw; ours holds {:.1f} MiB, jq peaked at {:.1f} MiB\n",
+        bench::median(ours), bench::median(ours_cpu), bench::median(theirs), bench::median(theirs_cpu), ratio,
+        ratio <= 1.0 ? "not slower" : "SLOWER", first->pretty_lines, first->raw_lines,
+        static_cast<double>(first->held_bytes) / (1 << 20), static_cast<double>(jq_rss) / 1024);
     return true;
 }
 

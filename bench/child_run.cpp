@@ -69,6 +69,10 @@ std::expected<ChildRun, std::string> run_child(const fs::path& program, const st
     run.millis = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.max_rss_kib = usage.ru_maxrss;
+    const auto millis_of = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3;
+    };
+    run.cpu_millis = millis_of(usage.ru_utime) + millis_of(usage.ru_stime);
     return run;
 }
 

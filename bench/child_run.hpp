@@ -14,6 +14,7 @@ namespace tavelin::bench {
 struct ChildRun {
     int status = -1;  // exit status; 128 + the signal when one ended it
     double millis = 0;
+    double cpu_millis = 0;  // user and system time, which a loaded machine does not stretch
     long max_rss_kib = 0;
 };
 

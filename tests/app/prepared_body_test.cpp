@@ -178,8 +178,8 @@ TEST(PreparedBodyBuild, NestingPastTheLimitIsText) {
     EXPECT_EQ(build(nested(128), "application/json").kind, BodyKind::Text);
 }
 
-// A hostile body: refused as it is read, without a tree or a deep recursion (the address
-// sanitizer build runs this with its smaller stack budget too).
+// A hostile body: refused as it is read, without a tree or a deep recursion. The address
+// sanitizer build, whose stack frames are larger, runs it too.
 TEST(PreparedBodyBuild, TenMegabytesOfOpeningBracketsGiveText) {
     const std::string hostile(10'000'000, '[');
     for (const std::string_view content_type : {"application/json", "", "text/plain"}) {
