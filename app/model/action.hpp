@@ -366,17 +366,22 @@ struct Save {
 };
 
 // 40. `existing`: the chosen file's current text, none when it could not be read.
+// `unreadable`: a file is there but could not be read as UTF-8 text (any failure but
+// its absence), so that it is never taken for a new file and replaced; `existing` is
+// then none.
 struct SaveAs {
     TabId tab = 0;
     std::filesystem::path path;
     std::optional<std::string> existing;
+    bool unreadable = false;
     static constexpr std::string_view debug_name = "SaveAs";
     static constexpr auto debug_fields() {
         using namespace describe;
         return std::tuple{
             named("tab", &SaveAs::tab), named("path", &SaveAs::path),
             named(
-                "existing", &SaveAs::existing, +[](const SaveAs& a) { return style_of_file(a.path); })};
+                "existing", &SaveAs::existing, +[](const SaveAs& a) { return style_of_file(a.path); }),
+            named("unreadable", &SaveAs::unreadable)};
     }
     friend bool operator==(const SaveAs&, const SaveAs&) = default;
 };

@@ -115,7 +115,9 @@ struct UnwatchCollection {
     friend bool operator==(const UnwatchCollection&, const UnwatchCollection&) = default;
 };
 
-// 6
+// 6. The operations run in list order and stop at the first that fails: a later one
+// may depend on an earlier one (a moved request is written to its destination before
+// its source loses it).
 struct WriteFiles {
     std::vector<FileOp> ops;
     std::optional<std::filesystem::path> rescan;

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "core/collection/collection.hpp"
 #include "core/files/path_compare.hpp"
+#include "core/text/whitespace.hpp"
 
 namespace tavelin::app::action {
 
@@ -18,6 +20,15 @@ Effect write_files_effect(std::span<const AppCollection> collections, std::vecto
         }
     }
     return effect::WriteFiles{std::move(ops), std::move(root)};
+}
+
+std::optional<std::string> request_file_name(std::string_view typed) {
+    const std::string_view name = text::trim(typed);
+    if (name.empty()) return std::nullopt;
+    if (collection::Collection::is_request_file(std::filesystem::path(std::string(name)))) {
+        return std::string(name);
+    }
+    return fmt::format("{}.http", name);
 }
 
 std::string copy_file_name(std::string_view stem, std::string_view extension) {

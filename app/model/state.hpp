@@ -110,6 +110,10 @@ struct AppState {
     void open_request(const std::filesystem::path& file, std::uint64_t index);
     // Removes the tab and cancels its send; the active tab moves to its neighbour.
     void close_tab(TabId id);
+    // Brings a tab back in step with the cached parse of `path`: its request is found again
+    // by its origin's label and index and becomes both the edited and the saved copy. A
+    // request that cannot be found only orphans the tab, keeping everything it shows.
+    void reload_tab_from_file(TabId id, const std::filesystem::path& path);
 
     // Field edits of one tab. Each re-derives the params and brings the source back in
     // step; a tab that is gone takes nothing.

@@ -180,7 +180,10 @@ TEST(DebugText, KeepsSecretsOut) {
                          Action(
                              action::SaveAs{1, p("/srv/a.http"),
                                             "GET http://x\nAuthorization: Bearer s3cret\n"})),
-                     R"(SaveAs { tab: 1, path: "/srv/a.http", existing: Some("GET http://x\nAuthorization: <redacted>\n") })"},
+                     R"(SaveAs { tab: 1, path: "/srv/a.http", existing: Some("GET http://x\nAuthorization: <redacted>\n"), unreadable: false })"},
+                    {"saving into a file that cannot be read",
+                     debug_text(Action(action::SaveAs{1, p("/srv/a.http"), std::nullopt, true})),
+                     R"(SaveAs { tab: 1, path: "/srv/a.http", existing: None, unreadable: true })"},
                     {"restored history text",
                      debug_text(Action(action::NewTabFromHttp{"GET http://x\nCookie: sid=s3cret\n"})),
                      R"(NewTabFromHttp("GET http://x\nCookie: <redacted>\n"))"},
@@ -208,7 +211,8 @@ TEST(DebugText, KeepsSecretsOut) {
                     {"private environment values", debug_text(Action(action::EnvEditorChanged{editor})),
                      R"(EnvEditorChanged(EnvEditor { root: "/srv", envs: Environments { public: ["dev": {"host": "api.test" (original: none)}], private: ["dev": {"token": <private> (original: <private>)}] }, selected: "dev", revealed: [("dev", "token")], dirty: true }))"},
                     {"a prepared request",
-                     debug_text(Effect(effect::SendRequest{prepared, cancel::CancelToken(), 1, 1})), R"(SendRequest { request: TransportRequest { method: "POST", url: "https://ada:<redacted>@api.test/login", headers: [("cookie", <redacted>), ("Proxy-Authorization", <redacted>), ("Accept", "*/*")], options: TransportOptions { ca_file: None, http_version: None, proxy: Manual("http://u:<redacted>@proxy.test"), timeout: None, connect_timeout: None, max_body_in_memory: 5242880, max_redirects: 20, follow_redirects: true, verify_tls: true }, body: Bytes(<15 bytes>) }, cancel: CancelToken { cancelled: false }, tab: 1, seq: 1 })"},
+                     debug_text(Effect(effect::SendRequest{prepared, cancel::CancelToken(), 1, 1})),
+                     R"(SendRequest { request: TransportRequest { method: "POST", url: "https://ada:<redacted>@api.test/login", headers: [("cookie", <redacted>), ("Proxy-Authorization", <redacted>), ("Accept", "*/*")], options: TransportOptions { ca_file: None, http_version: None, proxy: Manual("http://u:<redacted>@proxy.test"), timeout: None, connect_timeout: None, max_body_in_memory: 5242880, max_redirects: 20, follow_redirects: true, verify_tls: true }, body: Bytes(<15 bytes>) }, cancel: CancelToken { cancelled: false }, tab: 1, seq: 1 })"},
                     {"copied curl command",
                      debug_text(Effect(
                          effect::CopyToClipboard{"curl https://api.test -H 'Authorization: Bearer s3cret'"})),

@@ -1,16 +1,14 @@
 #pragma once
 
-// Kinds whose handling is not written yet: each does nothing. A kind moves from here to
-// the file of its feature when its handler is written.
+// The collection tree's file and request commands: new, rename, duplicate, move and
+// delete. Each works on the cached texts, never on the disk: it computes the new texts,
+// caches them, returns them as one WriteFiles, and keeps the open tabs on the right
+// file and request. A file or request that is not cached makes a command do nothing.
 
 #include "app/reducer/effects.hpp"
 
 namespace tavelin::app::reducer {
 
-Effects handle(AppState& state, action::FileChangedOnDisk&& action);
-Effects handle(AppState& state, action::Save&& action);
-Effects handle(AppState& state, action::SaveAs&& action);
-Effects handle(AppState& state, action::ResolveConflict&& action);
 Effects handle(AppState& state, action::NewFile&& action);
 Effects handle(AppState& state, action::NewRequestIn&& action);
 Effects handle(AppState& state, action::RenameRequest&& action);
@@ -20,9 +18,5 @@ Effects handle(AppState& state, action::MoveRequest&& action);
 Effects handle(AppState& state, action::RenameFile&& action);
 Effects handle(AppState& state, action::DeleteFile&& action);
 Effects handle(AppState& state, action::DuplicateFile&& action);
-Effects handle(AppState& state, action::EditFolderAuth&& action);
-Effects handle(AppState& state, action::SetFolderAuth&& action);
-Effects handle(AppState& state, action::ConsolidateAuth&& action);
-Effects handle(AppState& state, action::ApplyConsolidateAuth&& action);
 
 }  // namespace tavelin::app::reducer
