@@ -11,7 +11,6 @@
 #include <functional>
 #include <latch>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +19,7 @@
 #include "app/model/history_file.hpp"
 #include "runtime/blocking.hpp"
 #include "runtime/channel.hpp"
+#include "tests/effects/fakes/capturing_logger.hpp"
 #include "tests/runtime/test_support.hpp"
 #include "tests/support/servers.hpp"
 
@@ -28,32 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keeps every event it is given, whatever its level.
-class CapturingLogger final : public logging::Logger {
-  public:
-    struct Event {
-        logging::Level level;
-        std::string target;
-        std::string message;
-        std::size_t fields;
-    };
-
-    bool enabled(logging::Level, std::string_view) const noexcept override { return true; }
-    void write(logging::Level level, std::string_view target, std::string_view message,
-               std::vector<logging::Field> fields) noexcept override {
-        const std::lock_guard guard(lock_);
-        events_.push_back(Event{level, std::string(target), std::string(message), fields.size()});
-    }
-
-    std::vector<Event> events() const {
-        const std::lock_guard guard(lock_);
-        return events_;
-    }
-
-  private:
-    mutable std::mutex lock_;
-    std::vector<Event> events_;
-};
+using fakes::CapturedEvent;
+using fakes::CapturingLogger;
 
 std::string read_all(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -224,12 +200,12 @@ TEST_F(HistoryTasks, AFailedAppendLogsOneWarningAndNothingElse) {
                                        TaskContext{ActionSender(tx_, nullptr), rt.blocking_executor(), log}));
         run_all(rt, std::move(tasks));
 
-        const std::vector<CapturingLogger::Event> events = log->events();
+        const std::vector<CapturedEvent> events = log->events();
         ASSERT_EQ(events.size(), 1U);
         EXPECT_EQ(events[0].level, logging::Level::Warn);
         EXPECT_EQ(events[0].target, "tavelin_app::effects");
         EXPECT_EQ(events[0].message, c.message);
-        EXPECT_EQ(events[0].fields, 0U);
+        EXPECT_TRUE(events[0].fields.empty());
 
         // A rewrite that fails the same way is silent.
         tasks.clear();
