@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -187,6 +188,7 @@ class InotifyWatcher final : public FolderWatcher {
     }
 
     void run() noexcept {
+        ::pthread_setname_np(::pthread_self(), "tavelin-watch");
         // Large enough for many events; one event needs at most sizeof(inotify_event) + NAME_MAX + 1.
         alignas(inotify_event) char buffer[64 * 1024];
         pollfd waits[2] = {{inotify_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}};
