@@ -13,42 +13,34 @@
 // Children get the bench's environment without proxy variables, so that nothing routes the
 // requests elsewhere; curl is also told noproxy.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <expected>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <fmt/core.h>
 
+#include "bench/child_run.hpp"
 #include "bench/nginx_log.hpp"
 #include "tests/support/servers.hpp"
-
-extern char** environ;
 
 namespace {
 
 using tavelin::test_support::write_file;
 
 using tavelin::bench::check_log;
+using tavelin::bench::checked;
+using tavelin::bench::ChildRun;
 using tavelin::bench::median;
 using tavelin::bench::read_lines;
+using tavelin::bench::read_text;
+using tavelin::bench::run_child;
 
 namespace fs = std::filesystem;
 using namespace tavelin;
-using Clock = std::chrono::steady_clock;
 
 struct Settings {
     int requests = 1000;
@@ -74,64 +66,6 @@ std::expected<Settings, std::string> parse_args(int argc, char** argv) {
     return settings;
 }
 
-struct ChildRun {
-    int status = -1;  // exit status; 128 + the signal when one ended it
-    double millis = 0;
-    long max_rss_kib = 0;
-};
-
-bool is_proxy_variable(std::string_view entry) {
-    std::string name(entry.substr(0, entry.find('=')));
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name.ends_with("_proxy");
-}
-
-// Runs `program` to its end, standard input from /dev/null, standard output to `out` and
-// standard error to `err`; times it from spawn to reaping and takes its own peak memory.
-std::expected<ChildRun, std::string> run_child(const fs::path& program, const std::vector<std::string>& args,
-                                               const fs::path& out, const fs::path& err) {
-    std::vector<std::string> owned{program.string()};
-    owned.insert(owned.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : owned) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        if (!is_proxy_variable(*entry)) envp.push_back(*entry);
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    const Clock::time_point start = Clock::now();
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return std::unexpected(fmt::format("cannot run {}: {}", program.string(), std::strerror(spawned)));
-    int status = 0;
-    rusage usage{};
-    while (::wait4(pid, &status, 0, &usage) < 0) {
-        if (errno != EINTR) return std::unexpected(fmt::format("wait4: {}", std::strerror(errno)));
-    }
-    ChildRun run;
-    run.millis = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.max_rss_kib = usage.ru_maxrss;
-    return run;
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // N requests, each with "Connection: close", separated by "###" lines.
 std::string request_file(const std::string& url, int count) {
     std::string text;
@@ -149,15 +83,6 @@ std::string curl_config(const std::string& url, int count) {
 int fail(std::string_view message) {
     fmt::print(stderr, "cli bench: {}\n", message);
     return 1;
-}
-
-// A run that must have succeeded; its standard error names the cause otherwise.
-std::expected<ChildRun, std::string> checked(std::expected<ChildRun, std::string> run, std::string_view who,
-                                             const fs::path& err) {
-    if (!run) return run;
-    if (run->status != 0)
-        return std::unexpected(fmt::format("{} exited with {}: {}", who, run->status, read_text(err)));
-    return run;
 }
 
 // A file of `megabytes` MiB of varied bytes, written in pieces.

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "version/version.hpp"
+
 namespace CLI {
 class App;
 }
@@ -19,7 +21,7 @@ class App;
 namespace tavelin::main {
 
 inline constexpr const char* program_name = "tavelin";
-inline constexpr const char* program_version = "0.2.2";
+inline constexpr const char* program_version = tavelin::program_version;
 
 namespace import_command {
 struct Curl {

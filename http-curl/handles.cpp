@@ -1,13 +1,12 @@
 #include "http-curl/handles.hpp"
 
-#include <mutex>
-
 namespace tavelin::http_curl {
 
-void global_init() {
-    static std::once_flag once;
-    // A failure here shows later as curl_easy_init giving nothing, which the transfer reports.
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+bool global_init() {
+    // A failure here shows later as curl_easy_init giving nothing, which the transfer reports;
+    // the windowed program stops at start-up instead.
+    static const bool initialised = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+    return initialised;
 }
 
 EasyHandle EasyHandle::create() {

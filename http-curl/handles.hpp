@@ -11,8 +11,9 @@ namespace tavelin::http_curl {
 
 // curl_global_init, once per process. Each program calls it at start-up; the first
 // transfer calls it too, in case start-up did not. There is no matching cleanup: a
-// transfer abandoned at shutdown may still be running on a blocking thread.
-void global_init();
+// transfer abandoned at shutdown may still be running on a blocking thread. Whether libcurl
+// initialised (every call gives the first call's answer).
+bool global_init();
 
 // An easy handle; curl_easy_cleanup when destroyed.
 class EasyHandle {

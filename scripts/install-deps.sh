@@ -23,7 +23,7 @@ packages=(
   libcpp-httplib-dev openssl curl nginx-light tinyproxy microsocks
   python3-httpbin python3-werkzeug
   # the windowed program under a virtual display, driven and read back like a user would
-  xvfb xauth xdotool imagemagick xclip
+  xvfb xauth xdotool x11-utils imagemagick xclip
   # the response-body benchmark compares with jq
   jq
 )

@@ -42,6 +42,17 @@ struct SharedBytes {
     }
 };
 
+// At most this much of a body is read and shown: 64 MiB.
+inline constexpr std::uint64_t body_cap = std::uint64_t{64} << 20;
+
+// What was read of a response body, from its start, and the whole body's size.
+struct BodyBytes {
+    // May run past the cap only when the whole body was in memory anyway; null reads as empty.
+    std::shared_ptr<const std::string> bytes;
+    // Decides whether the body was capped; 0 when its size is unknown.
+    std::uint64_t total = 0;
+};
+
 struct PreparedBody {
     BodyKind kind = BodyKind::Empty;
     // Json and Text: the body as UTF-8 (invalid sequences replaced); Binary: the hex
@@ -50,6 +61,12 @@ struct PreparedBody {
     std::optional<TextLines> pretty;   // Json only: the re-indented text
     std::optional<SharedBytes> image;  // Image only: the whole body
     bool truncated = false;            // the text covers only the start of the body
+
+    // What the viewer shows for a body: the first `cap` bytes of it, as an image, JSON
+    // re-indented, text, or a hex view of its start, by its content type and its bytes.
+    // A plain function of its arguments: no threads and no files. JSON nested too deep is
+    // refused while it is read, before any tree is built, and shown as text.
+    static PreparedBody build(const BodyBytes& body, std::string_view content_type, std::uint64_t cap);
 
     TAVELIN_DESCRIBE_RECORD(PreparedBody, kind, raw, pretty, image, truncated)
     friend bool operator==(const PreparedBody&, const PreparedBody&) = default;

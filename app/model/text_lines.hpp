@@ -19,6 +19,9 @@ struct TextLines {
     // Line starts: 0, then the offset after every "\n" but one that ends the text.
     // An empty text has one (empty) line.
     static TextLines new_(std::string text);
+    // The same over a text that is already shared (a body held by a response), not copied;
+    // null counts as the empty text.
+    static TextLines new_(std::shared_ptr<const std::string> text);
     // No text and no line at all.
     static TextLines empty();
 

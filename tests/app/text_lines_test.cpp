@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,14 @@ TEST(TextLines, CopiesShareTheTextAndTheStarts) {
     EXPECT_EQ(copy.starts.get(), original.starts.get());
     EXPECT_EQ(copy.line(1), "y");
     EXPECT_EQ(original, TextLines::new_(std::string(1000, 'x') + "\ny"));  // equal by content
+}
+
+TEST(TextLines, SharedTextIsTakenAsItIs) {
+    const auto text = std::make_shared<const std::string>("a\nb\n");
+    const TextLines lines = TextLines::new_(text);
+    EXPECT_EQ(lines.text.get(), text.get());
+    EXPECT_EQ(lines_of(lines), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(TextLines::new_(std::shared_ptr<const std::string>()), TextLines::new_(""));
 }
 
 }  // namespace
