@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "gui/look.hpp"
+#include "app/ui/toolkit/toolkit.hpp"
 
 namespace tavelin::gui {
 
@@ -16,20 +16,25 @@ void GlfwUiContext::request_repaint() noexcept {
     if (window_ != nullptr) glfwPostEmptyEvent();
 }
 
+// Both show from the next frame, which is asked for at once.
 void GlfwUiContext::set_zoom(float factor) {
-    if (look_ != nullptr) look_->set_zoom(factor);
+    if (toolkit_ == nullptr) return;
+    toolkit_->set_zoom(factor);
+    request_repaint();
 }
 
 void GlfwUiContext::set_theme(app::Theme theme) {
-    if (look_ != nullptr) look_->set_theme(theme);
+    if (toolkit_ == nullptr) return;
+    toolkit_->set_theme(theme);
+    request_repaint();
 }
 
 void GlfwUiContext::copy_to_clipboard(std::string text) {
-    if (look_ != nullptr) ImGui::SetClipboardText(text.c_str());
+    if (toolkit_ != nullptr) ImGui::SetClipboardText(text.c_str());
 }
 
 void GlfwUiContext::close_window() {
-    if (look_ != nullptr) close_command_ = true;
+    if (toolkit_ != nullptr) close_command_ = true;
 }
 
 bool GlfwUiContext::close_requested() const {
@@ -37,21 +42,21 @@ bool GlfwUiContext::close_requested() const {
 }
 
 void GlfwUiContext::cancel_close() {
-    if (look_ == nullptr) return;
+    if (toolkit_ == nullptr) return;
     close_requested_ = false;
     glfwSetWindowShouldClose(window_, GLFW_FALSE);
 }
 
-void GlfwUiContext::attach(GLFWwindow* window, Look* look) {
+void GlfwUiContext::attach(GLFWwindow* window, app::ui::toolkit::Toolkit* toolkit) {
     const std::unique_lock guard(window_lock_);
     window_ = window;
-    look_ = look;
+    toolkit_ = toolkit;
 }
 
 void GlfwUiContext::detach() {
     const std::unique_lock guard(window_lock_);
     window_ = nullptr;
-    look_ = nullptr;
+    toolkit_ = nullptr;
     close_requested_ = false;
     close_command_ = false;
 }

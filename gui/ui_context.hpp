@@ -15,9 +15,11 @@
 
 struct GLFWwindow;
 
-namespace tavelin::gui {
+namespace tavelin::app::ui::toolkit {
+class Toolkit;
+}
 
-class Look;
+namespace tavelin::gui {
 
 class GlfwUiContext final : public app::effects::UiContext {
   public:
@@ -30,7 +32,7 @@ class GlfwUiContext final : public app::effects::UiContext {
     void cancel_close() override;
 
     // For the shell.
-    void attach(GLFWwindow* window, Look* look);
+    void attach(GLFWwindow* window, app::ui::toolkit::Toolkit* toolkit);
     void detach();
     // At the start of a frame: clears the repaint mark (so that a later request wakes the loop
     // again) and records whether this frame's input asks to close the window.
@@ -45,7 +47,7 @@ class GlfwUiContext final : public app::effects::UiContext {
     std::atomic<bool> repaint_posted_{false};
 
     // UI thread only.
-    Look* look_ = nullptr;
+    app::ui::toolkit::Toolkit* toolkit_ = nullptr;
     bool close_requested_ = false;
     bool close_command_ = false;
 };

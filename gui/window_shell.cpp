@@ -7,16 +7,18 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
 
 #include "app/effects/app.hpp"
+#include "app/ui/glfw/input.hpp"
 #include "app/ui/show.hpp"
+#include "app/ui/toolkit/desktop_scheme.hpp"
+#include "app/ui/toolkit/toolkit.hpp"
 #include "gui/close_signals.hpp"
-#include "gui/look.hpp"
 #include "gui/toolkit_memory.hpp"
-#include "platform/desktop_theme.hpp"
 
 namespace tavelin::gui {
 
@@ -54,12 +56,6 @@ bool names_a_display(const char* variable) {
     // Read on the main thread before the window exists; nothing sets the environment later.
     const char* value = std::getenv(variable);  // NOLINT(concurrency-mt-unsafe)
     return value != nullptr && *value != '\0';
-}
-
-std::optional<std::string> environment(const char* name) {
-    const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
 }
 
 float content_scale_of(GLFWwindow* window) {
@@ -117,7 +113,10 @@ struct WindowShell::State {
     bool toolkit_started = false;
     bool glfw_backend = false;
     bool renderer = false;
-    std::optional<Look> look;
+    std::unique_ptr<app::ui::toolkit::Toolkit> toolkit;
+    bool input_callbacks = false;
+    // When the toolkit layer asked for the next frame (glfwGetTime's clock); none: no hurry.
+    std::optional<double> repaint_at;
     float content_scale = 1.0f;
     // What the memory file held, and the window's place while neither maximised nor
     // iconified: position in screen coordinates, size in logical points.
@@ -191,6 +190,16 @@ std::expected<std::unique_ptr<WindowShell>, ShellError> WindowShell::open(Window
     io.IniFilename = nullptr;  // kept by us, under the data folder
     io.IniSavingRate = 30.0f;
     register_window_section(s.stored, &State::current_placement, &s);
+    // Before the memory is read: the toolkit layer keeps its panel sizes in it.
+    app::ui::toolkit::Hooks hooks;
+    hooks.repaint_after = [&s](std::chrono::milliseconds delay) {
+        const double at = glfwGetTime() + std::chrono::duration<double>(delay).count();
+        s.repaint_at = s.repaint_at ? std::min(*s.repaint_at, at) : at;
+    };
+    s.toolkit =
+        std::make_unique<app::ui::toolkit::Toolkit>(std::make_shared<const app::ui::toolkit::FontFiles>(
+                                                        app::ui::toolkit::FontFiles::read(s.options.fonts)),
+                                                    std::move(hooks));
     if (s.options.memory_file) {
         if (const auto text = read_toolkit_memory(*s.options.memory_file)) {
             ImGui::LoadIniSettingsFromMemory(text->data(), text->size());
@@ -238,7 +247,7 @@ std::expected<std::unique_ptr<WindowShell>, ShellError> WindowShell::open(Window
         State& state = State::of(window);
         state.content_scale = std::max(x, y) > 0.0f ? std::max(x, y) : 1.0f;
         state.apply_size_limits();
-        if (state.look) state.look->set_content_scale(state.content_scale);
+        if (state.toolkit) state.toolkit->set_content_scale(state.content_scale);
     });
     glfwSetWindowPosCallback(s.window, [](GLFWwindow* window, int, int) {
         State::of(window).remember_normal_placement();
@@ -250,33 +259,37 @@ std::expected<std::unique_ptr<WindowShell>, ShellError> WindowShell::open(Window
     });
     glfwSetWindowMaximizeCallback(s.window, [](GLFWwindow*, int) { ImGui::MarkIniSettingsDirty(); });
 
-    if (!ImGui_ImplGlfw_InitForOpenGL(s.window, true)) {
+    // Keys reach the toolkit only through the toolkit layer's input layer, fed by our callbacks.
+    if (!ImGui_ImplGlfw_InitForOpenGL(s.window, false)) {
         return std::unexpected(ShellError{ShellError::Kind::Renderer, take_last_error()});
     }
     s.glfw_backend = true;
+    app::ui::glfw::install_input_callbacks(s.window, *s.toolkit);
+    s.input_callbacks = true;
     if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
         return std::unexpected(ShellError{ShellError::Kind::Renderer, take_last_error()});
     }
     s.renderer = true;
 
-    s.look.emplace(FontFiles::read(s.options.fonts), platform::desktop_prefers_dark(environment));
-    s.look->set_content_scale(s.content_scale);
-    s.look->prepare_frame();
+    s.toolkit->set_system_dark(app::ui::toolkit::desktop_prefers_dark());
+    s.toolkit->set_content_scale(s.content_scale);
+    s.toolkit->prepare_frame();
     if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) {
         return std::unexpected(ShellError{ShellError::Kind::Renderer, take_last_error()});
     }
-    if (s.look->fonts().sans_is_fallback || s.look->fonts().mono_is_fallback) {
+    if (s.toolkit->fonts_fallback()) {
         logging::event(s.options.log, logging::Level::Warn, log_target,
                        "fonts missing, using the built-in font", [&] {
                            return std::vector<logging::Field>{{"sans", s.options.fonts.sans.string()},
-                                                              {"mono", s.options.fonts.mono.string()}};
+                                                              {"mono", s.options.fonts.mono.string()},
+                                                              {"symbols", s.options.fonts.symbola.string()}};
                        });
     }
 
     glfwShowWindow(s.window);
     if (s.stored.maximized) glfwMaximizeWindow(s.window);
     s.remember_normal_placement();
-    shell->ui_->attach(s.window, &*s.look);
+    shell->ui_->attach(s.window, s.toolkit.get());
     return shell;
 }
 
@@ -289,9 +302,11 @@ void WindowShell::run(app::effects::App& app, CloseSignals* signals) {
             glfwPollEvents();
             --settle;
         } else {
-            // A text field's cursor blinks; nothing else changes while the user does nothing.
-            const double timeout = io.WantTextInput ? 0.5 : 1.0;
+            // A text field's cursor blinks; nothing else changes while the user does nothing,
+            // unless something animates and asked for its next frame.
             const double before = glfwGetTime();
+            double timeout = io.WantTextInput ? 0.5 : 1.0;
+            if (s.repaint_at) timeout = std::clamp(*s.repaint_at - before, 0.0, timeout);
             glfwWaitEventsTimeout(timeout);
             // The toolkit needs a frame or two after input to settle (a menu opened by a click
             // is laid out on the next frame); a timer tick needs only the one.
@@ -301,24 +316,29 @@ void WindowShell::run(app::effects::App& app, CloseSignals* signals) {
         const bool close_requested = glfwWindowShouldClose(s.window) == GLFW_TRUE;
         ui_->begin_frame(close_requested);
 
-        if (s.look->prepare_frame()) {
+        if (s.toolkit->prepare_frame()) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
         }
+        s.repaint_at.reset();  // what animates asks again while it draws
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
-        ImGui::NewFrame();
         app.logic();
-        app::ui::Frame frame;
+        // The shortcuts take their keys before the toolkit sees the frame's input.
+        app::ui::Frame frame{s.toolkit.get()};
+        app::ui::begin_frame(frame, app.state());
+        ImGui::NewFrame();
         app.update(frame);
         ImGui::Render();
+        app::ui::end_frame(frame);
 
         int width = 0;
         int height = 0;
         glfwGetFramebufferSize(s.window, &width, &height);
         glViewport(0, 0, width, height);
-        const auto background = s.look->background();
-        glClearColor(background[0], background[1], background[2], background[3]);
+        const app::ui::toolkit::Rgb background = s.toolkit->colours().background;
+        glClearColor(static_cast<float>(background.r) / 255.0f, static_cast<float>(background.g) / 255.0f,
+                     static_cast<float>(background.b) / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         glfwSwapBuffers(s.window);
@@ -354,8 +374,10 @@ void WindowShell::close() {
     State& s = *state_;
     if (s.renderer && s.window != nullptr) save_memory();
     ui_->detach();
+    if (s.input_callbacks) app::ui::glfw::remove_input_callbacks(s.window);
     if (s.renderer) ImGui_ImplOpenGL3_Shutdown();
     if (s.glfw_backend) ImGui_ImplGlfw_Shutdown();
+    s.toolkit.reset();
     if (s.toolkit_started) ImGui::DestroyContext();
     if (s.window != nullptr) glfwDestroyWindow(s.window);
     if (s.glfw_started) glfwTerminate();

@@ -6,7 +6,11 @@
 //
 // The loop waits for input (or a repaint request from another thread) instead of drawing
 // continuously: an idle window wakes about once a second, for the text cursor and the
-// toolkit's timers.
+// toolkit's timers, and sooner while something animates (the toolkit layer asks for it).
+//
+// The toolkit layer (app/ui/toolkit) holds the visuals, the fonts and the input layer; the
+// shell feeds it the window's keys through our own GLFW callbacks, pushes zoom, theme and
+// content scale to it, and uploads its font atlas again whenever it is rebuilt.
 //
 // Threading: every member on the thread that opened the window, which becomes the UI thread.
 // Only the UI context's request_repaint() may come from other threads.
@@ -18,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "gui/fonts.hpp"
+#include "app/ui/toolkit/fonts.hpp"
 #include "gui/icon.hpp"
 #include "gui/ui_context.hpp"
 #include "logging/logger.hpp"
@@ -43,7 +47,7 @@ struct WindowOptions {
     Icon icon;
     // The toolkit's memory file; none: nothing is kept between runs.
     std::optional<std::filesystem::path> memory_file;
-    FontPaths fonts;
+    app::ui::toolkit::FontPaths fonts;
     // Null: nothing is logged.
     std::shared_ptr<logging::Logger> log;
 };

@@ -81,6 +81,8 @@ class Toolkit {
     const Palette& colours() const noexcept { return palette(dark_); }
     ImFont* font(FontRole role) const;
     const AtlasStats& atlas_stats() const noexcept { return atlas_stats_; }
+    // Some face was missing or broken and the toolkit's own font stands in for it.
+    bool fonts_fallback() const noexcept { return fonts_ && fonts_->fallback; }
 
     std::chrono::steady_clock::time_point now() const;
     void repaint_after(std::chrono::milliseconds delay) const;

@@ -79,6 +79,8 @@ class GuiSession : public ::testing::Test {
         env_.set("XDG_CONFIG_HOME", (home_->path() / "config").string());
         env_.set("XDG_DATA_HOME", (home_->path() / "data").string());
         env_.unset("GTK_THEME");
+        // No settings portal answers for the System theme: GTK_THEME decides.
+        env_.unset("DBUS_SESSION_BUS_ADDRESS");
         env_.unset("TAVELIN_LOG");
     }
     void TearDown() override {
@@ -299,6 +301,7 @@ struct ThemeCase {
     const char* name;
     const char* gtk_theme;  // null: unset
     const char* background;
+    const char* status_bar;
 };
 
 void PrintTo(const ThemeCase& c, std::ostream* out) {
@@ -322,12 +325,14 @@ TEST_P(ThemeShot, TheFrameIsClearedToTheThemesBackground) {
         middle = pixel(shot, g.x + g.width / 2, g.y + g.height / 2);
     }
     EXPECT_EQ(middle, GetParam().background);
-    EXPECT_EQ(pixel(shot, g.x + 5, g.y + g.height - 5), GetParam().background);
+    // The bottom left corner is the status bar's, left of its text.
+    EXPECT_EQ(pixel(shot, g.x + 5, g.y + g.height - 5), GetParam().status_bar);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeShot,
-                         ::testing::Values(ThemeCase{"system_dark", nullptr, "#0F0F0F"},
-                                           ThemeCase{"system_light", "Adwaita", "#F0F0F0"}),
+                         ::testing::Values(ThemeCase{"system_unknown", nullptr, "#F5F6F7", "#E6E8EB"},
+                                           ThemeCase{"system_dark", "Adwaita:dark", "#1E1F22", "#27292D"},
+                                           ThemeCase{"system_light", "Adwaita", "#F5F6F7", "#E6E8EB"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct StoredThemeCase {
@@ -376,8 +381,8 @@ TEST_P(StoredSettings, TheStoredThemeShowsAndSurvivesACloseBySignalThatListsTheF
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, StoredSettings,
-                         ::testing::Values(StoredThemeCase{"dark", "dark", "Adwaita", "#0F0F0F"},
-                                           StoredThemeCase{"light", "light", "Adwaita:dark", "#F0F0F0"}),
+                         ::testing::Values(StoredThemeCase{"dark", "dark", "Adwaita", "#1E1F22"},
+                                           StoredThemeCase{"light", "light", "Adwaita:dark", "#F5F6F7"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
