@@ -21,7 +21,7 @@ done
 echo "=== tsan: the concurrent parts under the thread sanitizer"
 cmake --preset tsan
 cmake --build --preset tsan --target tavelin_concurrency_tests
-ctest --preset tsan -L concurrency
+ctest --preset tsan -L 'concurrency|effects|platform'
 
 echo "=== fuzz: build and a short run"
 scripts/fuzz.sh --all 20

@@ -1,5 +1,7 @@
 #include "app/effects/dialog_tasks.hpp"
 
+#include "app/effects/task_failure.hpp"
+
 #include <exception>
 #include <expected>
 #include <optional>
@@ -23,20 +25,6 @@ using platform::DialogRequest;
 using platform::FileFilter;
 
 constexpr std::string_view log_target = "tavelin_app::effects";
-
-// What is left when a task ends in an exception: the log, and nothing posted.
-void log_task_failure(const TaskContext& context, std::string_view task) {
-    const std::string why = runtime::describe_exception(std::current_exception());
-    logging::event(context.log, logging::Level::Error, log_target, "task failed", [&] {
-        return std::vector<logging::Field>{{"task", std::string(task)}, {"error", why}};
-    });
-}
-
-std::string task_error_text(const runtime::TaskError& error) {
-    std::string text(error.message());
-    if (!error.detail.empty()) text += ": " + error.detail;
-    return text;
-}
 
 }  // namespace
 

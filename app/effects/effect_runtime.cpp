@@ -44,6 +44,15 @@ std::pair<std::unique_ptr<EffectRuntime>, runtime::Receiver<Action>> EffectRunti
     return {std::move(effects), std::move(rx)};
 }
 
+namespace {
+// The inotify watcher, its watch loop on the scheduler.
+WatchStarter real_watcher(asio::any_io_executor workers) {
+    return [workers = std::move(workers)](const std::filesystem::path& root, TaskContext context) {
+        return watch_collection(root, workers, std::move(context));
+    };
+}
+}  // namespace
+
 EffectRuntime::EffectRuntime(runtime::Runtime& runtime, ActionSender sender, Services services,
                              std::uint64_t permits, WatchStarter watch)
     : executor_(runtime.executor()),
@@ -53,7 +62,7 @@ EffectRuntime::EffectRuntime(runtime::Runtime& runtime, ActionSender sender, Ser
       transport_(std::move(services.transport)),
       dialogs_(std::move(services.dialogs)),
       log_(std::move(services.log)),
-      watch_(watch ? std::move(watch) : WatchStarter(&watch_collection)),
+      watch_(watch ? std::move(watch) : real_watcher(runtime.executor())),
       request_limiter_(runtime::Semaphore::create(request_limiter_permits(permits))) {
     if (dirs_) settings_store_ = make_settings_store(*dirs_);
 }
@@ -171,7 +180,7 @@ void EffectRuntime::watch(const std::filesystem::path& root) {
     }
     if (!handle) {
         // Nothing is kept, so that a later watch of this root tries again.
-        sender_.send(action::Error{fmt::format("Cannot watch {}: {}", root.string(), handle.error())});
+        sender_.send(action::Error{cannot_watch_message(root, handle.error())});
         return;
     }
     watchers_.emplace(root, std::move(*handle));

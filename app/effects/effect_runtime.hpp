@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "app/effects/action_sender.hpp"
+#include "app/effects/file_op_order.hpp"
 #include "app/effects/services.hpp"
 #include "app/effects/task_context.hpp"
 #include "app/effects/ui_context.hpp"
@@ -102,7 +103,7 @@ class EffectRuntime {
     // Orders the writes of history.jsonl, first come first served.
     std::shared_ptr<runtime::AsyncMutex> history_lock_ = std::make_shared<runtime::AsyncMutex>();
     // Orders the file-operation tasks, in the order they were started.
-    std::shared_ptr<runtime::AsyncMutex> file_ops_order_ = std::make_shared<runtime::AsyncMutex>();
+    std::shared_ptr<FileOpOrder> file_ops_order_ = std::make_shared<FileOpOrder>();
     // The settings file's one writer; null without per-user folders.
     std::shared_ptr<SettingsStore> settings_store_;
     WatchStarter watch_;

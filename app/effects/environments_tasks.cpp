@@ -1,5 +1,7 @@
 #include "app/effects/environments_tasks.hpp"
 
+#include "app/effects/task_failure.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,19 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view log_target = "tavelin_app::effects";
-
-void log_task_failure(const TaskContext& context, std::string_view task) {
-    const std::string why = runtime::describe_exception(std::current_exception());
-    logging::event(context.log, logging::Level::Error, log_target, "task failed", [&] {
-        return std::vector<logging::Field>{{"task", std::string(task)}, {"error", why}};
-    });
-}
-
-std::string task_error_text(const runtime::TaskError& error) {
-    std::string text(error.message());
-    if (!error.detail.empty()) text += ": " + error.detail;
-    return text;
-}
 
 std::string system_message() {
     return std::error_code(errno, std::system_category()).message();

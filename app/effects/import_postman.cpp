@@ -1,5 +1,7 @@
 #include "app/effects/import_postman.hpp"
 
+#include "app/effects/task_failure.hpp"
+
 #include <cstdint>
 #include <exception>
 #include <expected>
@@ -32,13 +34,6 @@ constexpr std::string_view log_target = "tavelin_app::effects";
 constexpr std::string_view failed_prefix = "Postman import failed: ";
 // When a blocking job itself did not complete.
 constexpr std::string_view job_failed = "background task failed";
-
-void log_task_failure(const TaskContext& context) {
-    const std::string why = runtime::describe_exception(std::current_exception());
-    logging::event(context.log, logging::Level::Error, log_target, "task failed", [&] {
-        return std::vector<logging::Field>{{"task", "import_postman_collection"}, {"error", why}};
-    });
-}
 
 void fail(const TaskContext& context, std::string_view why) {
     context.sender.send(action::Error{std::string(failed_prefix) + std::string(why)});
@@ -143,7 +138,7 @@ asio::awaitable<void> import_postman_collection(std::shared_ptr<platform::Dialog
     try {
         co_await import_collection(std::move(dialogs), context);
     } catch (...) {
-        log_task_failure(context);
+        log_task_failure(context, "import_postman_collection");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/effects/postman_files.hpp"
 
+#include "app/effects/apply_file_op.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,14 +27,6 @@ std::optional<fs::path> first_taken(std::span<const fs::path> paths) {
         if (path_taken(path)) return path;
     }
     return std::nullopt;
-}
-
-fs::path temporary_path(const fs::path& target) {
-    std::string name = target.filename().string();
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot != 0) name.resize(dot);
-    name += ".http.tavelin-tmp";
-    return target.parent_path() / name;
 }
 
 std::expected<void, std::string> write_file_whole(const fs::path& target, std::string_view text) {

@@ -19,10 +19,6 @@ bool path_taken(const std::filesystem::path& path);
 // The first of the paths that is taken, in order.
 std::optional<std::filesystem::path> first_taken(std::span<const std::filesystem::path> paths);
 
-// The sibling a write goes through: the last name's extension (after its last "." that is
-// not its first character) replaced by "http.tavelin-tmp", or that appended after a ".".
-std::filesystem::path temporary_path(const std::filesystem::path& target);
-
 // Creates the missing folders above the target, writes the text to the temporary sibling,
 // flushes it to disk and renames it over the target, so that the target never holds part of
 // the text. Fails with "{target}: {system message}".

@@ -1,5 +1,7 @@
 #include "app/effects/show_dialog.hpp"
 
+#include "app/effects/task_failure.hpp"
+
 #include <expected>
 #include <utility>
 #include <vector>
@@ -12,12 +14,6 @@ namespace tavelin::app::effects {
 namespace {
 
 constexpr std::string_view log_target = "tavelin_app::effects";
-
-std::string task_error_text(const runtime::TaskError& error) {
-    std::string text(error.message());
-    if (!error.detail.empty()) text += ": " + error.detail;
-    return text;
-}
 
 void report_failure(const TaskContext& context, std::string_view title, const std::string& why) {
     logging::event(context.log, logging::Level::Warn, log_target, "dialog failed", [&] {

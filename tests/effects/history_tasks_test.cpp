@@ -90,12 +90,13 @@ TEST_F(HistoryTasks, AppendCreatesTheMissingDataFolder) {
 
 TEST_F(HistoryTasks, ConcurrentAppendsNeverInterleaveLines) {
     runtime::Runtime rt = runtime::test::make_runtime({.worker_threads = 4, .blocking_threads = 8});
-    // Long lines, so that unordered writes would be split and mixed.
+    // Lines longer than a page, which the system may write in parts.
     constexpr std::uint64_t count = 64;
+    constexpr std::size_t padding = 40'000;
     std::vector<asio::awaitable<void>> tasks;
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::string http =
-            "POST http://h.test/" + std::to_string(i) + "\n\n" + std::string(200'000, 'a' + i % 26);
+            "POST http://h.test/" + std::to_string(i) + "\n\n" + std::string(padding, 'a' + i % 26);
         tasks.push_back(append_history(effect::AppendHistory{entry(i, http)}, dirs_, lock_, context(rt)));
     }
     run_all(rt, std::move(tasks));
@@ -108,7 +109,7 @@ TEST_F(HistoryTasks, ConcurrentAppendsNeverInterleaveLines) {
     for (const HistoryEntry& e : read) {
         seen.insert(e.at);
         EXPECT_EQ(e.http, "POST http://h.test/" + std::to_string(e.at) + "\n\n" +
-                              std::string(200'000, static_cast<char>('a' + e.at % 26)));
+                              std::string(padding, static_cast<char>('a' + e.at % 26)));
         expected_bytes += e.to_json_line();
     }
     EXPECT_EQ(seen.size(), count);
