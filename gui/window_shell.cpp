@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/effects/app.hpp"
+#include "app/ui/glfw/display_drivers.hpp"
 #include "app/ui/glfw/input.hpp"
 #include "app/ui/show.hpp"
 #include "app/ui/toolkit/desktop_scheme.hpp"
@@ -230,6 +231,7 @@ std::expected<std::unique_ptr<WindowShell>, ShellError> WindowShell::open(Window
     glfwSetWindowUserPointer(s.window, &s);
     glfwMakeContextCurrent(s.window);
     glfwSwapInterval(1);
+    app::ui::glfw::pin_display_drivers();
 
     s.content_scale = content_scale_of(s.window);
     if (s.content_scale != scale)

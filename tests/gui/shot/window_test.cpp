@@ -1,6 +1,6 @@
 // The built tavelin_gui in a real window under a virtual X display that each test starts:
 // closing by signal, the window's name, class, size and icon, its memory between runs, its
-// idle cost, and screenshots of what it draws (kept under the build folder's ui_shots/).
+// idle cost, and screenshots of what it draws (kept under the build folder's ui-shots/).
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,8 @@ class GuiSession : public ::testing::Test {
         // No settings portal answers for the System theme: GTK_THEME decides.
         env_.unset("DBUS_SESSION_BUS_ADDRESS");
         env_.unset("TAVELIN_LOG");
+        // Under the address sanitizer the display's libraries report what they keep until exit.
+        env_.set("LSAN_OPTIONS", "suppressions=" TAVELIN_LSAN_SUPPRESSIONS ":print_suppressions=0");
     }
     void TearDown() override {
         gui_.reset();
@@ -161,7 +163,7 @@ class GuiSession : public ::testing::Test {
         return g;
     }
 
-    // Takes a picture of the whole screen into the build's ui_shots folder.
+    // Takes a picture of the whole screen into the build's ui-shots folder.
     fs::path screenshot(const std::string& name) {
         fs::create_directories(TAVELIN_SHOT_DIR);
         const fs::path file = fs::path(TAVELIN_SHOT_DIR) / (name + ".png");

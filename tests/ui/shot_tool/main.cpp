@@ -16,9 +16,6 @@
 #include <imgui.h>
 #include <stb_image_write.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cfloat>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +26,7 @@
 
 #include <fmt/format.h>
 
+#include "app/ui/glfw/display_drivers.hpp"
 #include "app/ui/glfw/input.hpp"
 #include "app/ui/show.hpp"
 #include "app/ui/toolkit/toolkit.hpp"
@@ -64,26 +62,6 @@ std::uint64_t draw_data_hash(const ImDrawData& data) {
         mix(list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
     }
     return hash;
-}
-
-// The display's drivers stay loaded until the process ends. Mesa unloads its DRI driver when the
-// window system stops, and the leak report that the address sanitizer prints at exit could then
-// not name it, so the suppressions for Mesa would not apply.
-void pin_display_drivers() {
-    std::vector<std::string> loaded;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* out) {
-            const std::string_view path = info->dlpi_name != nullptr ? info->dlpi_name : "";
-            if (path.find("/dri/") != std::string_view::npos ||
-                path.find("libgallium") != std::string_view::npos ||
-                path.find("libLLVM") != std::string_view::npos ||
-                path.find("libGLX_mesa") != std::string_view::npos) {
-                static_cast<std::vector<std::string>*>(out)->emplace_back(path);
-            }
-            return 0;
-        },
-        &loaded);
-    for (const std::string& path : loaded) dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 shot::Image read_back(int width, int height) {
@@ -147,7 +125,7 @@ int run(const shot::Options& options) {
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);
-    pin_display_drivers();
+    tavelin::app::ui::glfw::pin_display_drivers();
 
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
