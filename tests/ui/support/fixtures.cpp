@@ -11,6 +11,7 @@
 #include "app/model/surroundings.hpp"
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
+#include "tests/ui/support/fixtures_sidebar.hpp"
 
 namespace tavelin::test_ui {
 
@@ -100,6 +101,11 @@ const std::vector<Named>& named() {
         {"stale_active_tab", stale_active_tab},
         {"dialog_open", dialog_open},
         {"quick_open", quick_open},
+        {"sidebar_empty_recent", sidebar_empty_recent},
+        {"sidebar_tree", sidebar_tree},
+        {"sidebar_two_collections", sidebar_two_collections},
+        {"sidebar_large", sidebar_large},
+        {"dialog_consolidate", dialog_consolidate},
     };
     return all;
 }
