@@ -11,10 +11,10 @@
 
 #include "app/ui/path_text.hpp"
 #include "app/ui/sidebar/items.hpp"
-#include "app/ui/sidebar/method_colour.hpp"
 #include "app/ui/sidebar/row_text.hpp"
 #include "app/ui/toolkit/glyphs.hpp"
 #include "app/ui/toolkit/widgets.hpp"
+#include "app/ui/widgets/method_color.hpp"
 
 namespace tavelin::app::ui::sidebar {
 
@@ -47,7 +47,7 @@ void request_row(toolkit::Toolkit& kit, const AppState& state, const std::filesy
         ImGui::Selectable("##request", selected, ImGuiSelectableFlags_SpanAvailWidth,
                           ImVec2(std::max(column_width + label_width, 1.0f), body->FontSize));
     const ImVec2 min = ImGui::GetItemRectMin();
-    const toolkit::Rgb colour = method_colour(kit, method);
+    const toolkit::Rgb colour = widgets::method_color(method, kit.dark());
     if (ImGui::IsItemVisible()) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
         // Both texts sit on one baseline.
