@@ -280,11 +280,12 @@ TEST(TreeRows, OnlyTheActiveTabsRequestIsHighlighted) {
 
 TEST(TreeRows, FileAndRequestMenus) {
     app::AppState state = empty_state();
-    load_collection(state, {"/c",
-                            {{"users.http", "### Title\n# @name named\nGET https://x/a\n\n###\nGET https://\n"},
-                             {"other.http", requests_text({{"GET", "O"}})}},
-                            {},
-                            {}});
+    load_collection(state,
+                    {"/c",
+                     {{"users.http", "### Title\n# @name named\nGET https://x/a\n\n###\nGET https://\n"},
+                      {"other.http", requests_text({{"GET", "O"}})}},
+                     {},
+                     {}});
     const std::filesystem::path file = "/c/users.http";
     struct Case {
         std::string row;

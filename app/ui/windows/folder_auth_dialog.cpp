@@ -310,11 +310,15 @@ void consolidate_target(toolkit::Toolkit& kit, const ConsolidateAuth& plan, std:
         return;
     }
     ImGui::PushFont(kit.font(toolkit::FontRole::Mono));
-    ImGui::SetNextItemWidth(std::max(kit.pt(200.0f), ImGui::GetContentRegionAvail().x));
+    const float width = std::max(kit.pt(200.0f), ImGui::GetContentRegionAvail().x);
+    // Measured before: once open, the toolkit's last item is its pop-up.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const toolkit::Rect face{at.x, at.y, width, ImGui::GetFrameHeight()};
+    ImGui::SetNextItemWidth(width);
     const bool open = ImGui::BeginCombo("##consolidate-target", shown.c_str());
     ImGui::PopFont();
-    sidebar::record_item(kit, toolkit::ProbeKind::Button, "consolidate-target", shown, kit.colours().normal,
-                         open);
+    sidebar::record_rect(kit, toolkit::ProbeKind::Button, "consolidate-target", shown, face,
+                         kit.colours().normal, open);
     if (!open) return;
     for (std::size_t i = 0; i < plan.choices.size(); ++i) {
         const auto& [header, count] = plan.choices[i];
