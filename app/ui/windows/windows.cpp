@@ -23,7 +23,7 @@ namespace tavelin::app::ui::windows {
 namespace {
 
 constexpr const char* dialog_id = "tavelin-dialog";
-constexpr float dialog_min_width = 460.0f;
+constexpr float dialog_min_width = dialog_width;
 
 void record_window(toolkit::Toolkit& kit, std::string_view id) {
     if (kit.probes() == nullptr) return;
@@ -88,9 +88,10 @@ void modal_dialog(Frame& frame, const AppState& state, std::vector<Action>& acti
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     const float padding = ImGui::GetStyle().WindowPadding.x;
-    ImGui::SetNextWindowSizeConstraints(ImVec2(kit.pt(dialog_min_width) + 2.0f * padding, 0.0f),
-                                        ImVec2(FLT_MAX, FLT_MAX));
-    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+    // A fixed width and a height fitted to the contents: in a window that fits its width to its
+    // contents, fields and grids that fill the width would shrink to nothing.
+    ImGui::SetNextWindowSize(ImVec2(kit.pt(dialog_min_width) + 2.0f * padding, 0.0f), ImGuiCond_Always);
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
     if (!ImGui::BeginPopupModal(dialog_id, nullptr, flags)) return;
     record_window(kit, dialog_id);
