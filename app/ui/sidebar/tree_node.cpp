@@ -24,16 +24,33 @@ constexpr std::string_view file_icon = "\U0001F4C4";
 // the caller. Its probe is "node:" and the path.
 bool collapsible_row(toolkit::Toolkit& kit, const std::filesystem::path& path, std::string_view icon,
                      std::string_view name) {
-    std::string text;
-    text.reserve(icon.size() + 1 + name.size());
-    text.append(icon).append(" ").append(name);
-    const std::string shown = toolkit::atlas_text(text);
     constexpr ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_SpanAvailWidth |
                                          ImGuiTreeNodeFlags_NoTreePushOnOpen;
-    const bool open = ImGui::TreeNodeEx("node", flags, "%s", shown.c_str());
-    if (kit.probes() != nullptr)
-        record_item(kit, toolkit::ProbeKind::Button, "node:" + path_text(path), text, kit.colours().normal,
-                    open);
+    // The toolkit draws the row and its arrow; the text is ours, so that the icon has a place of
+    // its own that the screenshots can look at.
+    const bool open = ImGui::TreeNodeEx("node", flags, "%s", "");
+    const ImVec2 min = ImGui::GetItemRectMin();
+    if (!ImGui::IsItemVisible() && kit.probes() == nullptr) return open;
+    const std::string shown_icon = toolkit::atlas_text(icon);
+    const std::string shown_name =
+        toolkit::needs_atlas_mapping(name) ? toolkit::atlas_text(name) : std::string(name);
+    const float icon_width = ImGui::CalcTextSize(shown_icon.data(), shown_icon.data() + shown_icon.size()).x;
+    const float space = ImGui::CalcTextSize(" ").x;
+    const ImVec2 icon_at(min.x + ImGui::GetTreeNodeToLabelSpacing(), min.y);
+    const ImVec2 name_at(icon_at.x + icon_width + space, min.y);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImU32 colour = kit.colours().normal.packed();
+    draw->AddText(icon_at, colour, shown_icon.data(), shown_icon.data() + shown_icon.size());
+    draw->AddText(name_at, colour, shown_name.data(), shown_name.data() + shown_name.size());
+    if (kit.probes() != nullptr) {
+        const std::string id = path_text(path);
+        const float height = ImGui::GetFontSize();
+        std::string text;
+        text.append(icon).append(" ").append(name);
+        record_rect(kit, toolkit::ProbeKind::Label, "node-icon:" + id, icon,
+                    toolkit::Rect{icon_at.x, icon_at.y, icon_width, height}, kit.colours().normal);
+        record_item(kit, toolkit::ProbeKind::Button, "node:" + id, text, kit.colours().normal, open);
+    }
     return open;
 }
 
