@@ -11,6 +11,7 @@
 #include "app/model/surroundings.hpp"
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
+#include "tests/ui/support/fixtures_widgets.hpp"
 
 namespace tavelin::test_ui {
 
@@ -100,6 +101,7 @@ const std::vector<Named>& named() {
         {"stale_active_tab", stale_active_tab},
         {"dialog_open", dialog_open},
         {"quick_open", quick_open},
+        {"templated", templated_state},
     };
     return all;
 }
@@ -110,6 +112,11 @@ std::vector<std::string_view> fixture_names() {
     std::vector<std::string_view> names;
     for (const Named& n : named()) names.push_back(n.name);
     return names;
+}
+
+Scene fixture_scene(std::string_view name) {
+    if (name == "templated") return draw_templated_scene;
+    return {};
 }
 
 std::optional<AppState> fixture(std::string_view name) {
