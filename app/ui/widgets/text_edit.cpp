@@ -624,7 +624,7 @@ TextEditResult Field::run() {
     result_.gained_focus = focused_ && !was_focused;
     result_.lost_focus = !focused_ && was_focused;
     result_.hovered = hovered;
-    if (hovered && geometry_.inner.Contains(io.MousePos)) result_.hovered_char = l.char_at(pointer_in_text());
+    if (hovered) result_.hovered_char = l.char_at(pointer_in_text());
     result_.rect = toolkit::Rect{geometry_.frame.Min.x, geometry_.frame.Min.y, geometry_.frame.GetWidth(),
                                  geometry_.frame.GetHeight()};
     m_.focused = focused_;
