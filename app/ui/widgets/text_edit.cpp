@@ -58,8 +58,8 @@ class TextEditMemory final : public toolkit::WidgetMemory {
     int frame_ = -1;
 };
 
-// Line breaks typed or pasted as "\r\n" or "\r" go in as they came; only control characters that
-// no field shows are dropped from typed text.
+// Typed characters: line feeds and tabs only in a multi-line field, and no control character that
+// no field shows. Pasted text goes in byte for byte (a pasted curl command keeps its line breaks).
 bool typeable(char32_t c, bool multiline) {
     if (c == U'\n') return multiline;
     if (c == U'\t') return multiline;
