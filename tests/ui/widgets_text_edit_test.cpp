@@ -155,6 +155,35 @@ TEST(TextEdit, ClickFocusesAndClickElsewhereBlurs) {
     EXPECT_EQ(s.host.text, "abc");
 }
 
+TEST(TextEdit, ClickingAnotherFieldMovesTheKeyboard) {
+    const app::AppState state = empty_state();
+    Harness harness(state);
+    fail_test(harness);
+    std::string first;
+    std::string second;
+    w::TextEditResult first_result;
+    w::TextEditResult second_result;
+    harness.set_extra([&](app::ui::Frame& frame) {
+        ImGui::SetNextWindowPos(ImVec2(300.0f, 200.0f));
+        ImGui::SetNextWindowSize(ImVec2(420.0f, 200.0f));
+        ImGui::Begin("two-fields", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        first_result = w::text_edit(*frame.toolkit, first, {.id = "first"});
+        second_result = w::text_edit(*frame.toolkit, second, {.id = "second", .multiline = true, .rows = 3});
+        ImGui::End();
+    });
+    harness.frames(2);
+    // Both ways round: a field drawn before the focused one and one drawn after it.
+    for (const std::string_view target : {"second", "first", "second"}) {
+        SCOPED_TRACE(target);
+        harness.click(target);
+        harness.type("x");
+        EXPECT_EQ(first_result.has_focus, target == "first");
+        EXPECT_EQ(second_result.has_focus, target == "second");
+    }
+    EXPECT_EQ(first, "x");
+    EXPECT_EQ(second, "xx");
+}
+
 TEST(TextEdit, FocusRequestIsANoOpWhenFocused) {
     w::TextEditOptions options;
     options.request_focus = true;
