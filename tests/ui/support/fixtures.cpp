@@ -12,6 +12,7 @@
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
 #include "tests/ui/support/fixtures_sidebar.hpp"
+#include "tests/ui/support/fixtures_widgets.hpp"
 
 namespace tavelin::test_ui {
 
@@ -106,6 +107,7 @@ const std::vector<Named>& named() {
         {"sidebar_two_collections", sidebar_two_collections},
         {"sidebar_large", sidebar_large},
         {"dialog_consolidate", dialog_consolidate},
+        {"templated", templated_state},
     };
     return all;
 }
@@ -116,6 +118,11 @@ std::vector<std::string_view> fixture_names() {
     std::vector<std::string_view> names;
     for (const Named& n : named()) names.push_back(n.name);
     return names;
+}
+
+Scene fixture_scene(std::string_view name) {
+    if (name == "templated") return draw_templated_scene;
+    return {};
 }
 
 std::optional<AppState> fixture(std::string_view name) {
