@@ -105,6 +105,7 @@ const std::vector<Named>& named() {
         {"sidebar_empty_recent", sidebar_empty_recent},
         {"sidebar_tree", sidebar_tree},
         {"sidebar_two_collections", sidebar_two_collections},
+        {"sidebar_warnings", sidebar_warnings},
         {"sidebar_large", sidebar_large},
         {"dialog_consolidate", dialog_consolidate},
         {"templated", templated_state},

@@ -121,6 +121,18 @@ app::AppState sidebar_two_collections() {
     return state;
 }
 
+app::AppState sidebar_warnings() {
+    app::AppState state = empty_state();
+    collection::Collection scan =
+        scanned({"/home/user/api", {{"users.http", requests_text({{"GET", "List users"}})}}, {}, {}});
+    scan.folder_errors = {"/home/user/api/admin/.tavelin/folder.json: expected an object at line 1 column 1"};
+    dispatch(state, app::action::CollectionLoaded{scan});
+    load_collection(state, {"/home/user/empty", {}, {}, {}});
+    state.collections[0].env_error = "http-client.env.json: unexpected end of input at line 3 column 1";
+    state.collections[0].gitignore_offer = true;
+    return state;
+}
+
 app::AppState sidebar_large() {
     app::AppState state = empty_state();
     CollectionSpec spec{"/home/user/large", {}, {}, {}};

@@ -40,6 +40,8 @@ std::string requests_text(const std::vector<std::pair<std::string, std::string>>
 app::AppState sidebar_empty_recent();
 app::AppState sidebar_tree();
 app::AppState sidebar_two_collections();
+// A .gitignore warning, an environments error and a folder settings error; a second, empty collection.
+app::AppState sidebar_warnings();
 // 2,000 requests in 200 files of 20 folders, every row open.
 app::AppState sidebar_large();
 app::AppState dialog_consolidate();
