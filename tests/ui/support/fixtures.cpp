@@ -11,6 +11,7 @@
 #include "app/model/surroundings.hpp"
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
+#include "tests/ui/support/fixtures_menus.hpp"
 
 namespace tavelin::test_ui {
 
@@ -100,6 +101,9 @@ const std::vector<Named>& named() {
         {"stale_active_tab", stale_active_tab},
         {"dialog_open", dialog_open},
         {"quick_open", quick_open},
+        {"collection_two_tabs", collection_two_tabs},
+        {"two_collections", two_collections},
+        {"file_menu_open", file_menu_state},
     };
     return all;
 }
