@@ -9,6 +9,7 @@
 
 #include "app/ui/menus/entries.hpp"
 #include "app/ui/menus/main_menus.hpp"
+#include "app/ui/path_text.hpp"
 #include "app/ui/toolkit/glyphs.hpp"
 #include "app/ui/toolkit/widgets.hpp"
 

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "app/ui/menus/entries.hpp"
+#include "app/ui/path_text.hpp"
 #include "app/ui/toolkit/widgets.hpp"
-#include "core/text/utf8.hpp"
 
 namespace tavelin::app::ui {
 
@@ -15,10 +15,6 @@ std::vector<TabId> all_tab_ids(const AppState& state) {
     ids.reserve(state.tabs.size());
     for (const Tab& tab : state.tabs) ids.push_back(tab.id);
     return ids;
-}
-
-std::string path_text(const std::filesystem::path& path) {
-    return text::to_utf8_lossy(path.native());
 }
 
 Windows with_settings_open(Windows windows) {

@@ -37,10 +37,6 @@ inline constexpr std::string_view about = "About and shortcuts";
 // The ids of every open tab, in tab order.
 std::vector<TabId> all_tab_ids(const AppState& state);
 
-// A recent collection's folder as the menu shows it: the whole path, parts that are not UTF-8
-// replaced by U+FFFD.
-std::string path_text(const std::filesystem::path& path);
-
 // The tool windows as they are, with one of them opened; the others keep their flags.
 Windows with_settings_open(Windows windows);
 Windows with_about_open(Windows windows);
