@@ -1,8 +1,109 @@
 #include "app/ui/request/url_bar.hpp"
 
+#include <imgui.h>
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "app/ui/menus/entries.hpp"
+#include "app/ui/toolkit/input.hpp"
+#include "app/ui/toolkit/widgets.hpp"
+
 namespace tavelin::app::ui::request {
 
-void url_bar(Frame& /*frame*/, const Tab& /*tab*/, TabId /*id*/, const AppState& /*state*/,
-             const widgets::VarLookup& /*lookup*/, std::vector<Action>& /*actions*/) {}
+namespace {
+
+constexpr float method_width = 90.0f;
+
+// An Enter that nothing took arrived in this frame, whatever the modifiers.
+[[maybe_unused]] bool enter_pressed(const toolkit::InputLayer& input) {
+    return std::ranges::any_of(input.presses(), [](const toolkit::KeyPress& press) {
+        return press.key == toolkit::Key::Enter && !press.taken;
+    });
+}
+
+}  // namespace
+
+float url_field_width(float available, float scale) {
+    return std::max(available - url_buttons_room * scale, url_min_width * scale);
+}
+
+std::string_view save_text(const Tab& tab) {
+    return tab.is_dirty() ? std::string_view("Save \u2022") : std::string_view("Save");
+}
+
+void url_bar(Frame& frame, const Tab& tab, TabId id, const AppState& state, const widgets::VarLookup& lookup,
+             std::vector<Action>& actions) {
+    toolkit::Toolkit& kit = *frame.toolkit;
+    const std::string key = fmt::format("{}", id);
+    ImGui::PushID(key.data(), key.data() + key.size());
+
+    const std::string_view method = tab.request.method.as_str();
+    const std::string method_id = fmt::format("method-{}", id);
+    const menus::ComboFace face{method, kit.colours().normal, toolkit::FontRole::Strong};
+    if (menus::begin_combo(kit, method_id, kit.pt(method_width), face)) {
+        method_combo(frame, kit.dark(), tab.request.method, actions, id);
+        menus::end_combo();
+    }
+
+    ImGui::SameLine();
+    const float width = url_field_width(ImGui::GetContentRegionAvail().x, kit.scale());
+    // The URL field's room, until the templated field is drawn here.
+    ImGui::Dummy(ImVec2(width, ImGui::GetFrameHeight()));
+    (void)state;
+    (void)lookup;
+
+    ImGui::SameLine();
+    if (tab.in_flight) {
+        if (toolkit::button(kit, "Cancel", {.id = "cancel"})) actions.push_back(action::Cancel{id});
+        toolkit::hover_text(kit, "Stop the request");
+    } else {
+        if (toolkit::button(kit, "Send", {.id = "send", .style = toolkit::TextStyle::Strong})) {
+            actions.push_back(action::Send{id});
+        }
+        toolkit::hover_text(kit, "Send (Ctrl+Enter)");
+    }
+
+    ImGui::SameLine();
+    if (toolkit::button(kit, save_text(tab), {.id = "save"})) actions.push_back(action::Save{id});
+    toolkit::hover_text(kit, "Save to the .http file (Ctrl+S)");
+
+    ImGui::SameLine();
+    if (toolkit::button(kit, "\u2026", {.id = "request-menu"})) ImGui::OpenPopup("request-menu");
+    if (ImGui::BeginPopup("request-menu")) {
+        request_menu(frame, actions, id, tab);
+        ImGui::EndPopup();
+    }
+    ImGui::PopID();
+}
+
+void method_combo(Frame& frame, bool dark, const httpfile::Method& current, std::vector<Action>& actions,
+                  TabId tab) {
+    toolkit::Toolkit& kit = *frame.toolkit;
+    for (const httpfile::Method::Kind kind : offered_methods) {
+        const httpfile::Method method(kind);
+        const std::string_view text = method.as_str();
+        const std::string id = fmt::format("method-{}", text);
+        const bool selected = method == current;
+        if (menus::entry(kit, text,
+                         {.id = id, .selected = selected, .colour = (void(dark), kit.colours().normal)}) &&
+            !selected) {
+            actions.push_back(action::SetMethod{tab, method});
+        }
+    }
+}
+
+void request_menu(Frame& frame, std::vector<Action>& actions, TabId id, const Tab& tab) {
+    toolkit::Toolkit& kit = *frame.toolkit;
+    if (menus::entry(kit, "Copy as curl")) actions.push_back(action::CopyAsCurl{id});
+    if (menus::entry(kit, "Copy as .http")) actions.push_back(action::CopyAsHttp{id});
+    if (menus::entry(kit, "Rename\u2026", {.id = "request-rename"})) actions.push_back(tab.rename_prompt());
+    ImGui::Separator();
+    bool follow = !tab.request.directives.no_redirect;
+    if (menus::check(kit, "Follow redirects", follow, "follow-redirects")) {
+        actions.push_back(action::SetNoRedirect{id, !follow});
+    }
+}
 
 }  // namespace tavelin::app::ui::request
