@@ -189,6 +189,81 @@ TEST(UrlBar, RequestMenu) {
     }
 }
 
+std::string url_probe(const app::AppState& state) {
+    return "url-" + std::to_string(*state.active_tab);
+}
+
+// Clicks into the URL field, then types `text` and presses Enter in one frame.
+std::vector<Action> type_and_enter(Harness& harness, const app::AppState& state, std::string_view text,
+                                   tk::Mods mods = {}) {
+    harness.click(url_probe(state));
+    for (const char c : text) harness.toolkit().input().text_event(static_cast<char32_t>(c));
+    return harness.key(tk::Key::Enter, mods);
+}
+
+TEST(UrlBar, UrlFieldEditsAndSendsOnEnter) {
+    app::AppState typed = with_tabs(1);
+    const app::TabId id = typed.tabs[0].id;
+    dispatch(typed, action::UrlEdited{id, "https://x.test"});
+    app::AppState empty = with_tabs(1);
+    dispatch(empty, action::UrlEdited{empty.tabs[0].id, ""});
+    app::AppState busy = typed;
+    start_send(busy, id);
+    struct Case {
+        std::string name;
+        const app::AppState* state;
+        std::string typed;
+        tk::Mods mods;
+        std::vector<Action> expected;
+    };
+    const std::vector<Case> cases{
+        {"an edit and Enter in one frame",
+         &typed,
+         "/a",
+         {},
+         {action::UrlEdited{id, "https://x.test/a"}, action::Send{id}}},
+        {"Enter alone", &typed, "", {}, {action::Send{id}}},
+        {"Shift+Enter: modifiers are not looked at", &typed, "", {.shift = true}, {action::Send{id}}},
+        {"Enter on an empty URL", &empty, "", {}, {action::Send{empty.tabs[0].id}}},
+        {"Enter while in flight still asks", &busy, "", {}, {action::Send{id}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness harness(*c.state);
+        fail_test(harness);
+        harness.frame();
+        EXPECT_EQ(harness.require(url_probe(*c.state)).text, c.state->tabs[0].request.url);
+        EXPECT_EQ(type_and_enter(harness, *c.state, c.typed, c.mods), c.expected);
+        EXPECT_FALSE(harness.require(url_probe(*c.state)).selected) << "Enter left the field";
+    }
+
+    // Typing alone edits and sends nothing.
+    Harness harness(typed);
+    fail_test(harness);
+    harness.frame();
+    harness.click(url_probe(typed));
+    EXPECT_EQ(harness.type("?q"), (std::vector<Action>{action::UrlEdited{id, "https://x.test?q"}}));
+}
+
+TEST(UrlBar, FocusRequestTakesTheKeyboardForOneFrame) {
+    app::AppState state = with_tabs(2);
+    dispatch(state, action::FocusUrl{});
+    ASSERT_TRUE(state.focus_url);
+    Harness harness(state);
+    fail_test(harness);
+    const std::vector<Action> first = harness.frame();
+    EXPECT_EQ(first, (std::vector<Action>{action::UrlFocused{}}));
+    EXPECT_TRUE(harness.require(url_probe(state)).selected);
+
+    app::AppState settled = state;
+    dispatch(settled, action::UrlFocused{});
+    ASSERT_FALSE(settled.focus_url);
+    harness.set_state(settled);
+    EXPECT_EQ(harness.frames(2), std::vector<Action>{});
+    EXPECT_TRUE(harness.require(url_probe(state)).selected) << "the field keeps the keyboard";
+    EXPECT_EQ(harness.require(url_probe(state)).kind, tk::ProbeKind::TextField);
+}
+
 TEST(UrlBar, UrlFieldWidthLeavesRoomForTheButtonsAndNeverShrinksBelowItsLeast) {
     struct Case {
         float available;
@@ -219,9 +294,11 @@ TEST(UrlBar, OneRowInOrder) {
             EXPECT_LT(a.right(), b.x) << row[i - 1] << " " << row[i];
             EXPECT_NEAR(a.y, b.y, 0.5f);
         }
-        // The field keeps at least its least width between the method and the buttons.
-        EXPECT_GE(harness.require("cancel").rect.x - harness.require(method_probe(state)).rect.right(),
-                  120.0f);
+        // The field keeps at least its least width, between the method and the buttons.
+        const tk::Rect field = harness.require(url_probe(state)).rect;
+        EXPECT_GE(field.w, 120.0f - 0.5f);
+        EXPECT_LT(harness.require(method_probe(state)).rect.right(), field.x);
+        EXPECT_LT(field.right(), harness.require("cancel").rect.x);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "app/ui/menus/entries.hpp"
 #include "app/ui/toolkit/input.hpp"
 #include "app/ui/toolkit/widgets.hpp"
+#include "app/ui/widgets/method_color.hpp"
+#include "app/ui/widgets/templated_field.hpp"
 
 namespace tavelin::app::ui::request {
 
@@ -16,11 +18,11 @@ namespace {
 
 constexpr float method_width = 90.0f;
 
-// An Enter that nothing took arrived in this frame, whatever the modifiers.
-[[maybe_unused]] bool enter_pressed(const toolkit::InputLayer& input) {
-    return std::ranges::any_of(input.presses(), [](const toolkit::KeyPress& press) {
-        return press.key == toolkit::Key::Enter && !press.taken;
-    });
+// An Enter arrived in this frame, whatever the modifiers; the field itself takes the press it
+// leaves by.
+bool enter_arrived(const toolkit::InputLayer& input) {
+    return std::ranges::any_of(
+        input.presses(), [](const toolkit::KeyPress& press) { return press.key == toolkit::Key::Enter; });
 }
 
 }  // namespace
@@ -41,7 +43,7 @@ void url_bar(Frame& frame, const Tab& tab, TabId id, const AppState& state, cons
 
     const std::string_view method = tab.request.method.as_str();
     const std::string method_id = fmt::format("method-{}", id);
-    const menus::ComboFace face{method, kit.colours().normal, toolkit::FontRole::Strong};
+    const menus::ComboFace face{method, widgets::method_color(method, kit.dark()), toolkit::FontRole::Strong};
     if (menus::begin_combo(kit, method_id, kit.pt(method_width), face)) {
         method_combo(frame, kit.dark(), tab.request.method, actions, id);
         menus::end_combo();
@@ -49,10 +51,14 @@ void url_bar(Frame& frame, const Tab& tab, TabId id, const AppState& state, cons
 
     ImGui::SameLine();
     const float width = url_field_width(ImGui::GetContentRegionAvail().x, kit.scale());
-    // The URL field's room, until the templated field is drawn here.
-    ImGui::Dummy(ImVec2(width, ImGui::GetFrameHeight()));
-    (void)state;
-    (void)lookup;
+    // The URL is edited in a copy; the copy leaves only in UrlEdited.
+    std::string url = tab.request.url;
+    const widgets::TextEditResult field = widgets::templated_field(
+        kit, url, lookup, "Enter a URL, or paste a curl command", width / kit.scale(),
+        widgets::FieldId("url", id), {.request_focus = state.focus_url});
+    if (state.focus_url) actions.push_back(action::UrlFocused{});
+    if (field.changed) actions.push_back(action::UrlEdited{id, url});
+    if (field.lost_focus && enter_arrived(kit.input())) actions.push_back(action::Send{id});
 
     ImGui::SameLine();
     if (tab.in_flight) {
@@ -87,7 +93,7 @@ void method_combo(Frame& frame, bool dark, const httpfile::Method& current, std:
         const std::string id = fmt::format("method-{}", text);
         const bool selected = method == current;
         if (menus::entry(kit, text,
-                         {.id = id, .selected = selected, .colour = (void(dark), kit.colours().normal)}) &&
+                         {.id = id, .selected = selected, .colour = widgets::method_color(text, dark)}) &&
             !selected) {
             actions.push_back(action::SetMethod{tab, method});
         }

@@ -136,6 +136,8 @@ AppState with_tabs(std::size_t count) {
         const app::TabId id = *state.active_tab;
         dispatch(state, app::action::UrlEdited{id, fmt::format("https://api.example.com/items/{}", i + 1)});
     }
+    // A new tab asks the URL field for the keyboard once; the first frame has taken it.
+    if (state.focus_url) dispatch(state, app::action::UrlFocused{});
     return state;
 }
 

@@ -76,6 +76,7 @@ app::AppState collection_two_tabs() {
     dispatch(state,
              app::action::HeadersEdited{active, {httpfile::Header::new_("Accept", "application/json")}});
     start_send(state, active);
+    dispatch(state, app::action::UrlFocused{});
     return state;
 }
 
