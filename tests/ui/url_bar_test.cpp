@@ -2,6 +2,7 @@
 // URL field's width.
 
 #include "app/ui/request/url_bar.hpp"
+#include "app/ui/widgets/method_color.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,9 @@ TEST(UrlBar, MethodMenuOffersSevenAndAppendsOnlyAChange) {
         const tk::Probe& face = harness.require(method_probe(state));
         EXPECT_EQ(face.text, c.face);
         EXPECT_NEAR(face.rect.w, 90.0f, 0.5f);
+        // The face in the method's colour (the grey of other methods for TRACE, CONNECT and custom ones).
+        EXPECT_EQ(harness.require(method_probe(state) + "-face").colour,
+                  app::ui::widgets::method_color(c.face, false));
         EXPECT_EQ(harness.click(method_probe(state)), std::vector<Action>{});
         std::vector<std::string> offered;
         std::optional<std::string> marked;
@@ -66,6 +70,7 @@ TEST(UrlBar, MethodMenuOffersSevenAndAppendsOnlyAChange) {
             const tk::Probe* entry = harness.probe(std::string("method-") + m);
             if (entry == nullptr) continue;
             offered.push_back(entry->text);
+            EXPECT_EQ(entry->colour, app::ui::widgets::method_color(m, false)) << m;
             if (entry->selected) marked = entry->text;
         }
         EXPECT_EQ(offered,

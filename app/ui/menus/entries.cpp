@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <string>
 
 #include "app/ui/toolkit/glyphs.hpp"
@@ -107,8 +108,14 @@ bool begin_combo(toolkit::Toolkit& kit, std::string_view id, float width, const 
     ImFont* font = kit.font(face.font);
     const ImVec4 clip(at.x + style.FramePadding.x, at.y, at.x + std::max(0.0f, width - height),
                       at.y + height);
-    draw->AddText(font, font->FontSize, ImVec2(at.x + style.FramePadding.x, at.y + style.FramePadding.y),
-                  face.colour.packed(), shown.begin(), shown.end(), 0.0f, &clip);
+    const ImVec2 text_at(at.x + style.FramePadding.x, at.y + style.FramePadding.y);
+    draw->AddText(font, font->FontSize, text_at, face.colour.packed(), shown.begin(), shown.end(), 0.0f,
+                  &clip);
+    // The face's text on its own, so that its colour can be told from the arrow's.
+    const ImVec2 text_size = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, shown.begin(), shown.end());
+    record(kit, toolkit::ProbeKind::Label, std::string(id) + "-face", face.text,
+           toolkit::Rect{text_at.x, text_at.y, std::min(text_size.x, clip.z - text_at.x), text_size.y},
+           face.colour);
     record(kit, toolkit::ProbeKind::Button, id, face.text, toolkit::Rect{at.x, at.y, width, height},
            face.colour, true, open);
     return open;

@@ -43,6 +43,7 @@ struct ComboFace {
 };
 // A combo box `width` pixels wide whose closed face shows `face` (clipped before the arrow).
 // True while its drop-down is open; then the caller draws the entries and calls end_combo().
+// Its probe is `id`; the face's text alone is the probe "{id}-face".
 bool begin_combo(toolkit::Toolkit& kit, std::string_view id, float width, const ComboFace& face);
 void end_combo();
 

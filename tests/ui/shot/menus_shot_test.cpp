@@ -53,7 +53,7 @@ TEST_P(MenusShot, CollectionWithTwoTabs) {
     expect_near(label.ink, of(p.normal), "label");
     expect_near(label.background, of(p.panel), "label's background");
     expect_near(picker.background, of(p.widget), "combo box");
-    expect_near(picker.ink, of(p.normal), "combo box's face");
+    expect_near(probe(shot, "env-picker-face").ink, of(p.normal), "combo box's face");
 
     // The dirty tab in flight, its markers whole and inside its own box.
     const std::string method = numbered(shot, "method-");
@@ -67,7 +67,7 @@ TEST_P(MenusShot, CollectionWithTwoTabs) {
     EXPECT_TRUE(inside(tab_line.box, strip.box));
 
     // The method's face: bold and in the method's colour.
-    const ProbeLine& face = probe(shot, method);
+    const ProbeLine& face = probe(shot, method + "-face");
     EXPECT_GT(face.ink_pixels, 0);
     EXPECT_TRUE(inside(face.ink_box, face.box));
     if (theme == app::Theme::Dark) expect_near(face.ink, Colour{249, 174, 36}, "POST in dark");
