@@ -118,7 +118,7 @@ TEST_P(MenusShot, FileMenuOpen) {
 INSTANTIATE_TEST_SUITE_P(Themes, MenusShot, testing::Values(app::Theme::Light, app::Theme::Dark),
                          [](const testing::TestParamInfo<app::Theme>& param) {
                              return param.param == app::Theme::Dark ? std::string("dark")
-                                                                   : std::string("light");
+                                                                    : std::string("light");
                          });
 
 }  // namespace
