@@ -186,6 +186,10 @@ TEST(UrlBar, RequestMenu) {
         EXPECT_EQ(harness.require("request-menu").text, "\u2026");
         EXPECT_EQ(harness.require("request-menu").hover, "");
         EXPECT_EQ(harness.click("request-menu"), std::vector<Action>{});
+        // The menu opens under its button, clear of the row.
+        const tk::Rect button = harness.require("request-menu").rect;
+        EXPECT_GE(harness.require("Copy as curl").rect.y, button.bottom());
+        EXPECT_LE(harness.require("follow-redirects").rect.right(), button.right() + 0.5f);
         EXPECT_EQ(harness.require("follow-redirects").selected,
                   !c.state->find_tab(id)->request.directives.no_redirect);
         EXPECT_EQ(harness.require("request-rename").text, "Rename\u2026");

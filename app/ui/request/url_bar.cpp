@@ -77,6 +77,9 @@ void url_bar(Frame& frame, const Tab& tab, TabId id, const AppState& state, cons
 
     ImGui::SameLine();
     if (toolkit::button(kit, "\u2026", {.id = "request-menu"})) ImGui::OpenPopup("request-menu");
+    // Under the button, its right edge on the button's, so that it covers none of the row.
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y), ImGuiCond_Appearing,
+                            ImVec2(1.0f, 0.0f));
     if (ImGui::BeginPopup("request-menu")) {
         request_menu(frame, actions, id, tab);
         ImGui::EndPopup();

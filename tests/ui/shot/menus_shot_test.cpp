@@ -85,6 +85,30 @@ TEST_P(MenusShot, CollectionWithTwoTabs) {
     }
 }
 
+TEST(MenusShotZoom, NothingClippedOrOverlappingAtDoubleZoom) {
+    const Shot shot =
+        take({.fixture = "collection_two_tabs", .theme = app::Theme::Dark, .zoom = 2.0f, .samples = {"all"}});
+    const std::string method = numbered(shot, "method-");
+    const std::string tab = "tab-" + method.substr(std::string("method-").size());
+    const Box window{0, 0, shot.width, shot.height};
+    const std::vector<std::string> row{"menu-help", "env-label", "env-picker", "env-edit"};
+    const std::vector<std::string> url_row{method, "url-" + method.substr(std::string("method-").size()),
+                                           "cancel", "save", "request-menu"};
+    for (const std::vector<std::string>* r : {&row, &url_row}) {
+        for (std::size_t i = 0; i < r->size(); ++i) {
+            SCOPED_TRACE((*r)[i]);
+            const ProbeLine& line = probe(shot, (*r)[i]);
+            EXPECT_TRUE(inside(line.box, window));
+            EXPECT_TRUE(inside(line.ink_box, line.box)) << "clipped";
+            if (i > 0) {
+                EXPECT_FALSE(overlap(probe(shot, (*r)[i - 1]).box, line.box));
+            }
+        }
+    }
+    EXPECT_TRUE(inside(probe(shot, tab).ink_box, probe(shot, tab).box));
+    expect_near(probe(shot, method + "-face").ink, Colour{249, 174, 36}, "POST in dark");
+}
+
 TEST_P(MenusShot, FileMenuOpen) {
     const app::Theme theme = GetParam();
     const tk::Palette& p = tk::palette(theme == app::Theme::Dark);
