@@ -12,6 +12,7 @@
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
 #include "tests/ui/support/fixtures_menus.hpp"
+#include "tests/ui/support/fixtures_widgets.hpp"
 
 namespace tavelin::test_ui {
 
@@ -104,6 +105,7 @@ const std::vector<Named>& named() {
         {"collection_two_tabs", collection_two_tabs},
         {"two_collections", two_collections},
         {"file_menu_open", file_menu_state},
+        {"templated", templated_state},
     };
     return all;
 }
@@ -114,6 +116,11 @@ std::vector<std::string_view> fixture_names() {
     std::vector<std::string_view> names;
     for (const Named& n : named()) names.push_back(n.name);
     return names;
+}
+
+Scene fixture_scene(std::string_view name) {
+    if (name == "templated") return draw_templated_scene;
+    return {};
 }
 
 std::optional<AppState> fixture(std::string_view name) {
