@@ -246,6 +246,15 @@ TEST(UrlBar, UrlFieldEditsAndSendsOnEnter) {
         EXPECT_FALSE(harness.require(url_probe(*c.state)).selected) << "Enter left the field";
     }
 
+    // Ctrl+Enter is the window's shortcut: one Send, and the field keeps the keyboard.
+    {
+        Harness harness(typed);
+        fail_test(harness);
+        harness.frame();
+        EXPECT_EQ(type_and_enter(harness, typed, "", tk::ctrl), (std::vector<Action>{action::Send{id}}));
+        EXPECT_TRUE(harness.require(url_probe(typed)).selected);
+    }
+
     // Typing alone edits and sends nothing.
     Harness harness(typed);
     fail_test(harness);

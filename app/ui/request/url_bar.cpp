@@ -18,11 +18,12 @@ namespace {
 
 constexpr float method_width = 90.0f;
 
-// An Enter arrived in this frame, whatever the modifiers; the field itself takes the press it
-// leaves by.
-bool enter_arrived(const toolkit::InputLayer& input) {
-    return std::ranges::any_of(
-        input.presses(), [](const toolkit::KeyPress& press) { return press.key == toolkit::Key::Enter; });
+// An Enter arrived in this frame, whatever the modifiers: the one the field took to leave, or
+// one nothing took. A press a shortcut took (Ctrl+Enter sends already) reaches nothing here.
+bool enter_arrived(const widgets::TextEditResult& field, const toolkit::InputLayer& input) {
+    return field.enter_pressed || std::ranges::any_of(input.presses(), [](const toolkit::KeyPress& press) {
+               return press.key == toolkit::Key::Enter && !press.taken;
+           });
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ void url_bar(Frame& frame, const Tab& tab, TabId id, const AppState& state, cons
         widgets::FieldId("url", id), {.request_focus = state.focus_url});
     if (state.focus_url) actions.push_back(action::UrlFocused{});
     if (field.changed) actions.push_back(action::UrlEdited{id, url});
-    if (field.lost_focus && enter_arrived(kit.input())) actions.push_back(action::Send{id});
+    if (field.lost_focus && enter_arrived(field, kit.input())) actions.push_back(action::Send{id});
 
     ImGui::SameLine();
     if (tab.in_flight) {
