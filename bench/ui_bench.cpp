@@ -67,7 +67,7 @@ void BM_FrameCollectionTwoTabs(benchmark::State& bench) {
 }
 BENCHMARK(BM_FrameCollectionTwoTabs)->Unit(benchmark::kMicrosecond);
 
-// The File menu held open over the window.
+// The File menu held open over two tabs.
 void BM_FrameFileMenuOpen(benchmark::State& bench) {
     const app::AppState state = *test_ui::fixture("file_menu_open");
     test_ui::Harness harness(state, {.check_state = false});
