@@ -58,6 +58,7 @@ Tabs tabs() {
     dispatch(t.state, action::UrlEdited{t.unsaved_dirty, "https://api.example.com/new"});
     open_request(t.state, "/home/user/api/health.http", 0);
     t.clean = *t.state.active_tab;
+    dispatch(t.state, action::UrlFocused{});
     return t;
 }
 

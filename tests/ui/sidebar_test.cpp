@@ -63,19 +63,20 @@ TEST(Sidebar, EmptyStateWithAndWithoutRecentCollections) {
         EXPECT_EQ(harness.probe("sidebar-recent") != nullptr, !c.links.empty());
         EXPECT_EQ(harness.probe("tree"), nullptr);
         for (std::size_t i = 0; i < c.links.size(); ++i) {
-            const tk::Probe& link = harness.require("recent-" + std::to_string(i));
+            const tk::Probe& link = harness.require("sidebar-recent-" + std::to_string(i));
             EXPECT_EQ(link.kind, tk::ProbeKind::Link);
             EXPECT_EQ(link.text, c.links[i]);
             EXPECT_EQ(link.hover, app::ui::path_text(c.recent[i]));
             if (i > 0) {
-                EXPECT_GT(link.rect.y, harness.require("recent-" + std::to_string(i - 1)).rect.y);
+                EXPECT_GT(link.rect.y, harness.require("sidebar-recent-" + std::to_string(i - 1)).rect.y);
             }
         }
-        EXPECT_EQ(harness.probe("recent-" + std::to_string(c.links.size())), nullptr);
+        EXPECT_EQ(harness.probe("sidebar-recent-" + std::to_string(c.links.size())), nullptr);
         EXPECT_EQ(harness.click("sidebar-open-folder"), (std::vector<Action>{action::PickCollection{}}));
         EXPECT_EQ(harness.click("sidebar-open"), (std::vector<Action>{action::PickCollection{}}));
         if (!c.links.empty()) {
-            EXPECT_EQ(harness.click("recent-1"), (std::vector<Action>{action::OpenCollection{c.recent[1]}}));
+            EXPECT_EQ(harness.click("sidebar-recent-1"),
+                      (std::vector<Action>{action::OpenCollection{c.recent[1]}}));
         }
     }
 }
@@ -150,7 +151,7 @@ TEST(Sidebar, ASectionKeepsItsStateAcrossCloseAndReopen) {
 
 TEST(Sidebar, TheBodyShowsWarningThenErrorsThenTheTree) {
     app::AppState state = empty_state();
-    CollectionSpec spec{"/home/user/api", {{"users.http", requests_text({{"GET", "List users"}})}}, {}, {}};
+    TreeSpec spec{"/home/user/api", {{"users.http", requests_text({{"GET", "List users"}})}}, {}, {}};
     collection::Collection scan = scanned(spec);
     scan.folder_errors = {"/home/user/api/a/.tavelin/folder.json: bad",
                           "/home/user/api/b/.tavelin/folder.json: worse"};

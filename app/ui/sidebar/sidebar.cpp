@@ -89,7 +89,7 @@ void empty_state(toolkit::Toolkit& kit, const AppState& state, std::vector<Actio
     toolkit::space(kit, 8.0f);
     toolkit::label(kit, "Recent", TextStyle::Strong, "sidebar-recent");
     for (std::size_t i = 0; i < recent.size(); ++i) {
-        const std::string id = fmt::format("recent-{}", i);
+        const std::string id = fmt::format("sidebar-recent-{}", i);
         if (toolkit::link(kit, last_component_text(recent[i]), id))
             actions.push_back(action::OpenCollection{recent[i]});
         toolkit::hover_text(kit, path_text(recent[i]));

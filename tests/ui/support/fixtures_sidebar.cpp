@@ -46,7 +46,7 @@ void sort_tree(TreeNode::Folder& folder) {
 
 }  // namespace
 
-collection::Collection scanned(const CollectionSpec& spec) {
+collection::Collection scanned(const TreeSpec& spec) {
     collection::Collection out;
     out.root = spec.root;
     TreeNode::Folder root{spec.root.filename().string(), spec.root, {}};
@@ -66,12 +66,14 @@ collection::Collection scanned(const CollectionSpec& spec) {
     return out;
 }
 
-void load_collection(app::AppState& state, const CollectionSpec& spec) {
+void load_collection(app::AppState& state, const TreeSpec& spec) {
     dispatch(state, app::action::CollectionLoaded{scanned(spec)});
 }
 
 void open_request(app::AppState& state, const std::filesystem::path& file, std::uint64_t index) {
     dispatch(state, app::action::OpenRequest{file, index});
+    // As after the next frame: the URL field took the focus it was asked to take.
+    dispatch(state, app::action::UrlFocused{});
 }
 
 std::string requests_text(const std::vector<std::pair<std::string, std::string>>& method_and_name) {
@@ -135,7 +137,7 @@ app::AppState sidebar_warnings() {
 
 app::AppState sidebar_large() {
     app::AppState state = empty_state();
-    CollectionSpec spec{"/home/user/large", {}, {}, {}};
+    TreeSpec spec{"/home/user/large", {}, {}, {}};
     static constexpr std::array<std::string_view, 5> methods{"GET", "POST", "PUT", "PATCH", "DELETE"};
     for (int f = 0; f < 200; ++f) {
         std::vector<std::pair<std::string, std::string>> requests;

@@ -16,7 +16,7 @@
 
 namespace tavelin::test_ui {
 
-struct CollectionSpec {
+struct TreeSpec {
     std::filesystem::path root;
     // Request files: path relative to the root ("sub/a.http") and text.
     std::vector<std::pair<std::string, std::string>> files;
@@ -27,10 +27,11 @@ struct CollectionSpec {
 };
 
 // The scan of such a folder: the tree with sub-folders first, then files, each by name.
-collection::Collection scanned(const CollectionSpec& spec);
+collection::Collection scanned(const TreeSpec& spec);
 // Loads it into the state through the reducer.
-void load_collection(app::AppState& state, const CollectionSpec& spec);
-// Opens request `index` of `file` in a tab through the reducer, which makes it active.
+void load_collection(app::AppState& state, const TreeSpec& spec);
+// Opens request `index` of `file` in a tab through the reducer, which makes it active, and lets the
+// URL field take the focus that opening asks for.
 void open_request(app::AppState& state, const std::filesystem::path& file, std::uint64_t index);
 
 // "GET https://api.example.com/{name}" blocks named by the given names.
