@@ -1,7 +1,11 @@
 #pragma once
 
-// The active tab's request editor: parameters, headers, body, auth and source sections.
+// The active tab's request editor: a row of section labels (parameters, headers, body, auth,
+// source) and the selected section in a scroll area of the tab's own. Every table is edited on
+// rows copied from the tab each frame; a frame that changed one sends the whole list in one
+// action.
 
+#include <string>
 #include <vector>
 
 #include "app/model/action.hpp"
@@ -14,5 +18,25 @@ namespace tavelin::app::ui::request {
 // Drawn in the resizable top panel of the central area.
 void editor(Frame& frame, const AppState& state, const Tab& tab, const widgets::VarLookup& lookup,
             std::vector<Action>& actions);
+
+// "Params (n)", "Headers (n)", "Body" or "Body •", "Auth", "Source" or "Source ⚠", in order.
+std::vector<std::string> section_labels(const Tab& tab);
+
+// The row of section labels; a click selects, also the selected one. Probe ids "section-{n}".
+void section_tabs(Frame& frame, const Tab& tab, std::vector<Action>& actions);
+// The selected section.
+void editor_sections(Frame& frame, const Tab& tab, const widgets::VarLookup& lookup,
+                     std::vector<Action>& actions, const AppState& state);
+
+void params_section(Frame& frame, const Tab& tab, const widgets::VarLookup& lookup,
+                    std::vector<Action>& actions);
+void headers_section(Frame& frame, const Tab& tab, const widgets::VarLookup& lookup,
+                     std::vector<Action>& actions);
+void source_section(Frame& frame, const Tab& tab, const widgets::VarLookup& lookup,
+                    std::vector<Action>& actions);
+void body_section(Frame& frame, const Tab& tab, const widgets::VarLookup& lookup,
+                  std::vector<Action>& actions);
+void auth_section(Frame& frame, const Tab& tab, const widgets::VarLookup& lookup,
+                  std::vector<Action>& actions, const AppState& state);
 
 }  // namespace tavelin::app::ui::request

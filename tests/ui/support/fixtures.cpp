@@ -11,6 +11,7 @@
 #include "app/model/surroundings.hpp"
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
+#include "tests/ui/support/fixtures_request.hpp"
 
 namespace tavelin::test_ui {
 
@@ -100,6 +101,10 @@ const std::vector<Named>& named() {
         {"stale_active_tab", stale_active_tab},
         {"dialog_open", dialog_open},
         {"quick_open", quick_open},
+        {"auth_inherit", auth_inherit_fixture},
+        {"body_json", body_json_fixture},
+        {"params200", params_many_fixture},
+        {"headers200", headers_many_fixture},
     };
     return all;
 }
