@@ -2,6 +2,7 @@
 // inherited header comes from with the buttons that open the folder settings.
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "app/ui/request/auth_editor.hpp"
 #include "app/ui/request/inherited_auth.hpp"
+#include "app/ui/toolkit/widgets.hpp"
 #include "tests/ui/support/fixtures.hpp"
 #include "tests/ui/support/fixtures_request.hpp"
 #include "tests/ui/ui_test.hpp"
@@ -205,7 +207,13 @@ TEST(AuthSection, InheritedLines) {
         EXPECT_EQ(harness.probe("auth-collection") != nullptr, in_collection);
         EXPECT_EQ(harness.probe("auth-folder") != nullptr, c.view.folder.has_value());
         if (c.view.source == View::Source::Header) {
-            EXPECT_EQ(harness.require("auth-inherited-header").text, c.view.header);
+            const tk::Probe& header = harness.require("auth-inherited-header");
+            EXPECT_EQ(header.text, c.view.header);
+            ImGui::SetCurrentContext(harness.context());
+            EXPECT_FLOAT_EQ(header.rect.w,
+                            tk::text_width(harness.toolkit(), c.view.header, tk::TextStyle::Mono))
+                << "in monospace";
+            EXPECT_NE(header.rect.w, tk::text_width(harness.toolkit(), c.view.header, tk::TextStyle::Normal));
             EXPECT_EQ(harness.require("auth-uses").rect.y, harness.require("auth-inherited-from").rect.y)
                 << "one row while it fits";
         }
