@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cfloat>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -209,11 +210,13 @@ TEST(AuthSection, InheritedLines) {
         if (c.view.source == View::Source::Header) {
             const tk::Probe& header = harness.require("auth-inherited-header");
             EXPECT_EQ(header.text, c.view.header);
-            ImGui::SetCurrentContext(harness.context());
-            EXPECT_FLOAT_EQ(header.rect.w,
-                            tk::text_width(harness.toolkit(), c.view.header, tk::TextStyle::Mono))
-                << "in monospace";
-            EXPECT_NE(header.rect.w, tk::text_width(harness.toolkit(), c.view.header, tk::TextStyle::Normal));
+            const auto width = [&](tk::FontRole role) {
+                ImFont* font = harness.toolkit().font(role);
+                const std::string& t = c.view.header;
+                return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, t.data(), t.data() + t.size()).x;
+            };
+            EXPECT_FLOAT_EQ(header.rect.w, width(tk::FontRole::Mono)) << "in monospace";
+            EXPECT_NE(header.rect.w, width(tk::FontRole::Body));
             EXPECT_EQ(harness.require("auth-uses").rect.y, harness.require("auth-inherited-from").rect.y)
                 << "one row while it fits";
         }

@@ -31,7 +31,7 @@ std::string salted(std::string_view key, std::string_view salt) {
 
 bool field(toolkit::Toolkit& kit, std::string& text, const widgets::VarLookup& lookup, std::string_view hint,
            float width, std::string_view key, std::string_view salt) {
-    return templated_field(kit, text, lookup, hint, width, salted(key, salt));
+    return field_changed(kit, text, lookup, hint, width, widgets::FieldId(key, salt));
 }
 
 bool plain_field(toolkit::Toolkit& kit, std::string& text, float width, std::string_view key,

@@ -90,8 +90,8 @@ void body_section(Frame& frame, const Tab& tab, const widgets::VarLookup& lookup
             return;
         }
         std::string edited = text->text;
-        if (templated_editor(kit, edited, is_json_type(content_type), lookup.context, 12,
-                             fmt::format("body-{}", tab.id))) {
+        if (editor_changed(kit, edited, is_json_type(content_type), lookup.context, 12,
+                           widgets::FieldId("body", tab.id))) {
             actions.push_back(action::BodyEdited{tab.id, httpfile::body::Text{std::move(edited)}});
         }
     } else if (const auto* file = std::get_if<httpfile::body::FileRef>(&body)) {

@@ -80,7 +80,7 @@ void source_section(Frame& frame, const Tab& tab, const widgets::VarLookup& look
     toolkit::Toolkit& kit = *frame.toolkit;
     if (tab.source_error) toolkit::label(kit, *tab.source_error, toolkit::TextStyle::Error, "source-error");
     std::string text = tab.source;
-    if (templated_editor(kit, text, false, lookup.context, 14, fmt::format("source-{}", tab.id))) {
+    if (editor_changed(kit, text, false, lookup.context, 14, widgets::FieldId("source", tab.id))) {
         actions.push_back(action::SourceEdited{tab.id, std::move(text)});
     }
     toolkit::label(kit,

@@ -49,7 +49,7 @@ void multipart_parts(toolkit::Toolkit& kit, TabId tab, std::vector<httpfile::Par
         changed |= part_kind_combo(kit, part, row_id("pk", tab, i));
         ImGui::TableNextColumn();
         if (auto* text = std::get_if<httpfile::part_body::Text>(&part.body)) {
-            changed |= templated_field(kit, text->text, lookup, {}, 220.0f, row_id("pv", tab, i));
+            changed |= field_changed(kit, text->text, lookup, {}, 220.0f, widgets::FieldId("pv", tab, i));
         } else {
             std::string path = std::get<httpfile::part_body::File>(part.body).path;
             if (plain_field(kit, path, 220.0f, row_id("part-path", tab, i))) {

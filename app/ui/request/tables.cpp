@@ -57,11 +57,11 @@ void params_section(Frame& frame, const Tab& tab, const widgets::VarLookup& look
             params::Param& row = rows[i];
             ImGui::TableNextRow();
             ImGui::TableNextColumn();
-            edits.changed |= templated_field(kit, row.key, lookup, i == real ? "Add parameter" : "", width,
-                                             row_id("pk", tab.id, i));
+            edits.changed |= field_changed(kit, row.key, lookup, i == real ? "Add parameter" : "", width,
+                                           widgets::FieldId("pk", tab.id, i));
             ImGui::TableNextColumn();
             std::string value = row.value.value_or(std::string());
-            if (templated_field(kit, value, lookup, {}, width, row_id("pv", tab.id, i))) {
+            if (field_changed(kit, value, lookup, {}, width, widgets::FieldId("pv", tab.id, i))) {
                 set_param_value(row, std::move(value));
                 edits.changed = true;
             }
@@ -107,11 +107,11 @@ void headers_section(Frame& frame, const Tab& tab, const widgets::VarLookup& loo
                 empty_cell();
             }
             ImGui::TableNextColumn();
-            edits.changed |= templated_field(kit, row.name, lookup, i == real ? "Add header" : "", name_width,
-                                             row_id("hn", tab.id, i));
+            edits.changed |= field_changed(kit, row.name, lookup, i == real ? "Add header" : "", name_width,
+                                           widgets::FieldId("hn", tab.id, i));
             ImGui::TableNextColumn();
             edits.changed |=
-                templated_field(kit, row.value, lookup, {}, value_width, row_id("hv", tab.id, i));
+                field_changed(kit, row.value, lookup, {}, value_width, widgets::FieldId("hv", tab.id, i));
             ImGui::TableNextColumn();
             if (i < real && remove_button(kit, row_id("hr", tab.id, i))) edits.removal = i;
         }
