@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ui/request/auth_editor.hpp"
+#include "app/ui/request/fields.hpp"
 #include "app/ui/request/inherited_auth.hpp"
 #include "app/ui/toolkit/widgets.hpp"
 #include "tests/ui/support/fixtures.hpp"
@@ -116,6 +117,53 @@ TEST(AuthSection, FormOfEachKind) {
     EXPECT_EQ(harness.require("auth-none").text,
               "No Authorization header, not even the folder's (`# @no-auth`).");
     EXPECT_EQ(harness.require("auth-none").colour, tk::palette(false).weak);
+}
+
+// Typing into the form: what is appended, and what is refused.
+TEST(AuthSection, EditingTheForm) {
+    struct Case {
+        std::string name;
+        std::string lines;
+        std::string field;  // key of the field, salted with "tab{id}"
+        std::string typed;  // replaces the field's text
+        std::optional<AuthHeader> sent;
+    };
+    const std::string base64 = "Basic YWxpY2U6b2xkOnB3";  // alice:old:pw
+    const std::vector<Case> cases{
+        {"a Base64 password is written back readable", "Authorization: " + base64 + "\n", "bp", "new pw",
+         AuthHeader{"Authorization", "Basic alice new pw"}},
+        {"a user with a space, as typed", "Authorization: Basic u p\n", "bu", "al ice",
+         AuthHeader{"Authorization", "Basic al ice p"}},
+        {"a token", "Authorization: Bearer old\n", "bt", "{{token}}",
+         AuthHeader{"Authorization", "Bearer {{token}}"}},
+        {"a value of another form", "Authorization: bearer x\n", "bo", "Token abc",
+         AuthHeader{"Authorization", "Token abc"}},
+        {"a custom name with a colon", "# @auth-header X-Key\nX-Key: k\n", "cn", "X:Key", std::nullopt},
+        {"an empty custom name", "# @auth-header X-Key\nX-Key: k\n", "cn", "  ", std::nullopt},
+        {"a custom name trimmed", "# @auth-header X-Key\nX-Key: k\n", "cn", " X-Token ",
+         AuthHeader{"X-Token", "k"}},
+        {"a custom value as typed", "# @auth-header X-Key\nX-Key: k\n", "cv", " {{key}} ",
+         AuthHeader{"X-Key", " {{key}} "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const app::AppState state = auth_tab(c.lines);
+        const app::TabId id = state.tabs[0].id;
+        Harness harness(state);
+        fail_test(harness);
+        harness.frames(2);
+        const std::string field = request::salted_id(c.field, "tab" + std::to_string(id));
+        harness.click(field);
+        harness.key(tk::Key::A, tk::ctrl);
+        const std::vector<Action> appended = harness.type(c.typed);
+        if (c.sent) {
+            EXPECT_EQ(appended, (std::vector<Action>{action::AuthEdited{id, state_::Own{*c.sent}}}));
+        } else {
+            EXPECT_TRUE(appended.empty());
+            harness.frames(2);
+            EXPECT_EQ(harness.require(field).text, "X-Key") << "the stored name shows again";
+        }
+    }
 }
 
 // The inherited explanation, as a decision and as drawn.

@@ -391,5 +391,77 @@ TEST(BodyEditor, FileBodyCheckboxKeepsThePath) {
     EXPECT_EQ(harness.click("Browse\u2026"), (std::vector<Action>{action::PickBodyFile{id}}));
 }
 
+TEST(BodyEditor, TypingIntoParts) {
+    app::AppState state = body_tab("", "x\n");
+    const app::TabId id = state.tabs[0].id;
+    const Part text{"field", std::nullopt, {{"Content-Type", "text/plain", false}}, part_body::Text{"hi"}};
+    const Part file{"doc", "a.pdf", {}, part_body::File{"./a.pdf"}};
+    dispatch(state, action::BodyEdited{id, body::Multipart{"B", {text, file}}});
+    Harness harness(state);
+    fail_test(harness);
+    harness.frames(2);
+    const auto sent = [&](Part first, Part second) {
+        return std::vector<Action>{
+            action::BodyEdited{id, body::Multipart{"B", {std::move(first), std::move(second)}}}};
+    };
+    const auto replace_text = [&](const std::string& field, const std::string& typed) {
+        harness.click(field);
+        harness.key(tk::Key::A, tk::ctrl);
+        std::vector<Action> appended = typed.empty() ? harness.key(tk::Key::Backspace) : harness.type(typed);
+        harness.key(tk::Key::Escape);
+        return appended;
+    };
+
+    Part windows = file;
+    windows.body = part_body::File{"C:\\pics\\cat.png"};
+    windows.filename = "C:\\pics\\cat.png";  // a backslash separates nothing on this platform
+    EXPECT_EQ(replace_text(request::row_id("part-path", id, 1), "C:\\pics\\cat.png"), sent(text, windows));
+    Part slashes = file;
+    slashes.body = part_body::File{"pics/cat.png"};
+    slashes.filename = "cat.png";
+    EXPECT_EQ(replace_text(request::row_id("part-path", id, 1), "pics/cat.png"), sent(text, slashes));
+    Part emptied = file;
+    emptied.body = part_body::File{""};
+    emptied.filename.reset();
+    EXPECT_EQ(replace_text(request::row_id("part-path", id, 1), ""), sent(text, emptied));
+
+    Part no_type = text;
+    no_type.headers.clear();
+    EXPECT_EQ(replace_text(request::row_id("part-type", id, 0), ""), sent(no_type, file))
+        << "an emptied Content-Type removes the header";
+    Part json = text;
+    json.headers = {{"Content-Type", "application/json", false}};
+    EXPECT_EQ(replace_text(request::row_id("part-type", id, 0), "application/json"), sent(json, file));
+
+    Part renamed = text;
+    renamed.name = "note";
+    EXPECT_EQ(replace_text(request::row_id("part-name", id, 0), "note"), sent(renamed, file));
+    Part value = text;
+    value.body = part_body::Text{"{{greeting}}"};
+    EXPECT_EQ(replace_text(request::row_id("pv", id, 0), "{{greeting}}"), sent(value, file));
+}
+
+TEST(BodyEditor, TypingIntoTheTextAndFileBodies) {
+    app::AppState state = body_tab("Content-Type: application/json\n", "{}\n");
+    const app::TabId id = state.tabs[0].id;
+    Harness harness(state);
+    fail_test(harness);
+    harness.frames(2);
+    const std::string editor = "body-" + std::to_string(id);
+    harness.click(editor);
+    harness.key(tk::Key::A, tk::ctrl);
+    EXPECT_EQ(harness.type("[1]"), (std::vector<Action>{action::BodyEdited{id, body::Text{"[1]"}}}));
+
+    // The file path as typed, the substitute flag kept.
+    dispatch(state, action::BodyEdited{id, body::FileRef{"./in.json", true}});
+    harness.set_state(state);
+    harness.frames(2);
+    const std::string path = "body-file-" + std::to_string(id);
+    harness.click(path);
+    harness.key(tk::Key::A, tk::ctrl);
+    EXPECT_EQ(harness.type("data\\in.json"),
+              (std::vector<Action>{action::BodyEdited{id, body::FileRef{"data\\in.json", true}}}));
+}
+
 }  // namespace
 }  // namespace tavelin::test_ui

@@ -89,5 +89,38 @@ TEST(HeadersTable, CheckboxesCountAndFlip) {
               (std::vector<app::Action>{app::action::HeadersEdited{id, {headers[1], headers[2]}}}));
 }
 
+TEST(HeadersTable, TypingIntoRows) {
+    const app::AppState state =
+        request_tab("GET https://a.example/\nAccept: */*\n", app::RequestTab::Headers);
+    const app::TabId id = state.tabs[0].id;
+    Harness harness(state);
+    fail_test(harness);
+    harness.frames(2);
+    struct Case {
+        std::string name;
+        std::string field;
+        std::string typed;
+        std::vector<Header> sent;
+    };
+    const std::vector<Case> cases{
+        {"a name into the blank row",
+         request::row_id("hn", id, 1),
+         "X-A",
+         {{"Accept", "*/*", false}, {"X-A", "", false}}},
+        {"a value into the blank row",
+         request::row_id("hv", id, 1),
+         "v",
+         {{"Accept", "*/*", false}, {"", "v", false}}},
+        {"a value of a real row", request::row_id("hv", id, 0), "+json", {{"Accept", "*/*+json", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness.click(c.field);
+        harness.key(tk::Key::End);
+        EXPECT_EQ(harness.type(c.typed), (std::vector<app::Action>{app::action::HeadersEdited{id, c.sent}}));
+        harness.key(tk::Key::Escape);
+    }
+}
+
 }  // namespace
 }  // namespace tavelin::test_ui

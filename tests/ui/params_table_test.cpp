@@ -16,8 +16,10 @@
 namespace tavelin::test_ui {
 namespace {
 
+using app::Action;
 using app::ui::request::RowEdits;
 using params::Param;
+namespace action = app::action;
 namespace request = app::ui::request;
 
 TEST(ParamsTable, RowEditsBecomeTheSentList) {
@@ -120,6 +122,68 @@ TEST(ParamsTable, RemoveDropsTheRowAndTheBlankOne) {
     EXPECT_EQ(remove.hover, "Remove");
     EXPECT_EQ(harness.click(request::row_id("pr", id, 1)),
               (std::vector<app::Action>{app::action::ParamsEdited{id, {{"a", "1"}, {"c", "3"}}}}));
+}
+
+TEST(ParamsTable, TypingIntoRows) {
+    app::AppState state = request_tab("GET https://a.example/?a=1&flag\n", app::RequestTab::Params);
+    const app::TabId id = state.tabs[0].id;
+    Harness harness(state);
+    fail_test(harness);
+    harness.frames(2);
+    EXPECT_EQ(harness.require(request::row_id("pk", id, 2)).text, "");
+    struct Case {
+        std::string name;
+        std::string field;
+        std::string typed;
+        std::vector<Param> sent;
+    };
+    const std::vector<Case> cases{
+        {"a key into the blank row",
+         request::row_id("pk", id, 2),
+         "b",
+         {{"a", "1"}, {"flag", std::nullopt}, {"b", std::nullopt}}},
+        {"only a value into the blank row",
+         request::row_id("pv", id, 2),
+         "v",
+         {{"a", "1"}, {"flag", std::nullopt}, {"", "v"}}},
+        {"a value for a parameter without one",
+         request::row_id("pv", id, 1),
+         "on",
+         {{"a", "1"}, {"flag", "on"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness.click(c.field);
+        EXPECT_EQ(harness.type(c.typed), (std::vector<Action>{action::ParamsEdited{id, c.sent}}));
+        harness.key(tk::Key::Escape);
+    }
+
+    // The blank row become real keeps the keyboard: its field's id is the same.
+    const std::string blank = request::row_id("pk", id, 2);
+    harness.click(blank);
+    std::vector<Action> typed = harness.type("b");
+    ASSERT_EQ(typed.size(), 1u);
+    dispatch(state, typed[0]);
+    harness.set_state(state);
+    harness.frames(2);
+    EXPECT_EQ(harness.require(blank).text, "b");
+    EXPECT_TRUE(harness.require(blank).selected) << "still focused";
+    EXPECT_NE(harness.probe(request::row_id("pk", id, 3)), nullptr) << "a new blank row";
+
+    // A value edited and emptied again stays present and empty.
+    harness.click(request::row_id("pv", id, 1));
+    typed = harness.type("x");
+    ASSERT_EQ(typed.size(), 1u);
+    dispatch(state, typed[0]);
+    harness.set_state(state);
+    harness.frames(2);
+    EXPECT_EQ(harness.require(request::row_id("pv", id, 1)).text, "x");
+    EXPECT_TRUE(harness.require(request::row_id("pv", id, 1)).selected);
+    // The harness's state trails the typing by a frame, which leaves the caret at the start.
+    harness.key(tk::Key::End);
+    EXPECT_EQ(
+        harness.key(tk::Key::Backspace),
+        (std::vector<Action>{action::ParamsEdited{id, {{"a", "1"}, {"flag", ""}, {"b", std::nullopt}}}}));
 }
 
 }  // namespace
