@@ -120,8 +120,8 @@ std::optional<AuthKind> auth_kind_selector(toolkit::Toolkit& kit, std::span<cons
     toolkit::label(kit, "Type:");
     std::optional<AuthKind> chosen;
     for (std::size_t i = 0; i < options.size(); ++i) {
-        ImGui::SameLine();
         const AuthKindOption& option = options[i];
+        next_in_row(radio_width(kit, option.label));
         const bool selected = option.kind == current;
         if (radio(kit, option.label, selected, fmt::format("auth-kind-{}", i)) && !selected)
             chosen = option.kind;

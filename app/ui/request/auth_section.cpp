@@ -11,6 +11,7 @@
 
 #include "app/ui/request/auth_editor.hpp"
 #include "app/ui/request/auth_section.hpp"
+#include "app/ui/request/controls.hpp"
 #include "app/ui/request/editor.hpp"
 #include "app/ui/toolkit/widgets.hpp"
 #include "core/folder/auth.hpp"
@@ -25,7 +26,6 @@ using toolkit::TextStyle;
 
 void inherited_auth_line(toolkit::Toolkit& kit, const InheritedView& view) {
     // Wraps as a row of words would: each piece goes below when it does not fit the rest.
-    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     const std::array<std::pair<std::string, TextStyle>, 3> pieces{{
         {"Uses", TextStyle::Normal},
         {view.header, TextStyle::Mono},
@@ -33,11 +33,7 @@ void inherited_auth_line(toolkit::Toolkit& kit, const InheritedView& view) {
     }};
     const char* ids[] = {"auth-uses", "auth-inherited-header", "auth-inherited-from"};
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) {
-            ImGui::SameLine();
-            const float width = toolkit::text_width(kit, pieces[i].first, pieces[i].second);
-            if (ImGui::GetCursorScreenPos().x + width > right) ImGui::NewLine();
-        }
+        if (i > 0) next_in_row(toolkit::text_width(kit, pieces[i].first, pieces[i].second));
         toolkit::label(kit, pieces[i].first, pieces[i].second, ids[i]);
     }
 }
@@ -47,9 +43,10 @@ void inherited_auth_note(toolkit::Toolkit& kit, const InheritedView& view, std::
         const bool clicked = toolkit::button(kit, "Folder auth\u2026", {.id = "auth-folder"});
         toolkit::hover_text(kit, view.folder_hover);
         if (clicked) actions.push_back(action::EditFolderAuth{*view.folder});
-        ImGui::SameLine();
     }
-    const bool clicked = toolkit::button(kit, "Collection default\u2026", {.id = "auth-collection"});
+    const toolkit::ButtonOptions collection{.id = "auth-collection"};
+    if (view.folder) next_in_row(toolkit::button_width(kit, "Collection default\u2026", collection));
+    const bool clicked = toolkit::button(kit, "Collection default\u2026", collection);
     toolkit::hover_text(kit, "Auth for every request in the collection that doesn't set its own");
     if (clicked) actions.push_back(action::EditFolderAuth{view.root});
 }

@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, 4> kind_labels{"None", "Text", "File", "M
 void body_kind_selector(toolkit::Toolkit& kit, const Tab& tab, std::vector<Action>& actions) {
     const BodyKind current = body_kind(tab.request.body);
     for (std::size_t i = 0; i < kind_labels.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
+        if (i > 0) next_in_row(radio_width(kit, kind_labels[i]));
         const auto kind = static_cast<BodyKind>(i);
         if (radio(kit, kind_labels[i], kind == current, fmt::format("body-kind-{}", i))) {
             for (Action& a : body_kind_actions(tab.id, tab.request, kind)) actions.push_back(std::move(a));
@@ -40,7 +40,7 @@ void body_text_editor(toolkit::Toolkit& kit, const Tab& tab, std::string_view te
     ImGui::AlignTextToFramePadding();
     toolkit::label(kit, "Content-Type:");
     for (const ContentTypePreset& preset : content_type_presets) {
-        ImGui::SameLine();
+        next_in_row(selectable_width(kit, preset.label));
         if (selectable(kit, preset.label, preset_selected(content_type, preset),
                        fmt::format("preset-{}", preset.label))) {
             actions.push_back(
@@ -48,8 +48,9 @@ void body_text_editor(toolkit::Toolkit& kit, const Tab& tab, std::string_view te
         }
     }
     if (!is_json_type(content_type)) return;
-    ImGui::SameLine();
-    const bool clicked = toolkit::button(kit, "Format", {.id = "body-format"});
+    const toolkit::ButtonOptions format{.id = "body-format"};
+    next_in_row(toolkit::button_width(kit, "Format", format));
+    const bool clicked = toolkit::button(kit, "Format", format);
     toolkit::hover_text(kit, "Pretty-print the JSON");
     if (!clicked) return;
     if (std::expected<std::string, std::string> formatted = format_json(text)) {

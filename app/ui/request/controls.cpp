@@ -86,6 +86,23 @@ void end_combo() {
     ImGui::EndCombo();
 }
 
+float selectable_width(const toolkit::Toolkit& kit, std::string_view text) {
+    return toolkit::text_width(kit, text);
+}
+
+float radio_width(const toolkit::Toolkit& kit, std::string_view text) {
+    ImGui::PushFont(kit.font(toolkit::FontRole::Body));
+    const float box = ImGui::GetFrameHeight();
+    ImGui::PopFont();
+    return box + ImGui::GetStyle().ItemInnerSpacing.x + toolkit::text_width(kit, text);
+}
+
+void next_in_row(float width) {
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    ImGui::SameLine();
+    if (ImGui::GetCursorScreenPos().x + width > right) ImGui::NewLine();
+}
+
 void empty_cell() {
     ImGui::TextUnformatted("");
 }

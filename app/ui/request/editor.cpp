@@ -46,7 +46,7 @@ std::vector<std::string> section_labels(const Tab& tab) {
 void section_tabs(Frame& frame, const Tab& tab, std::vector<Action>& actions) {
     const std::vector<std::string> labels = section_labels(tab);
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
+        if (i > 0) next_in_row(selectable_width(*frame.toolkit, labels[i]));
         const bool selected = tab.request_section == sections[i];
         if (selectable(*frame.toolkit, labels[i], selected, fmt::format("section-{}", i))) {
             actions.push_back(action::SetRequestTab{tab.id, sections[i]});

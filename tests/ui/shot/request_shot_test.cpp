@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include "app/ui/toolkit/visuals.hpp"
+#include "app/ui/widgets/syntax_colors.hpp"
 #include "tests/support/servers.hpp"
 #include "tests/support/xvfb.hpp"
 #include "tests/ui/shot_tool/pixels.hpp"
@@ -25,6 +26,7 @@ namespace tavelin::test_ui::shot {
 namespace {
 
 namespace tk = app::ui::toolkit;
+namespace widgets = app::ui::widgets;
 namespace ts = test_support;
 
 constexpr int tolerance = 8;
@@ -156,7 +158,7 @@ void expect_text(const Shot& shot, const std::string& name, Colour want, Colour 
 }
 
 // Pixels of the PNG inside `box` within the tolerance of `colour`.
-[[maybe_unused]] int pixels_of(const std::filesystem::path& png, const Box& box, Colour colour) {
+int pixels_of(const std::filesystem::path& png, const Box& box, Colour colour) {
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -197,7 +199,17 @@ TEST_P(RequestShot, InheritedAuthExplanation) {
     std::vector<std::string> samples = row;
     samples.insert(samples.end(), buttons.begin(), buttons.end());
     samples.push_back("auth-note");
+    for (int i = 0; i < 5; ++i) samples.push_back(fmt::format("auth-kind-{}", i));
     const Shot shot = take("auth_inherit", c.theme, c.zoom, samples);
+
+    // Every kind is shown whole; at 200 % they wrap to a second row rather than leave the window.
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = fmt::format("auth-kind-{}", i);
+        expect_text(shot, name, of(p.normal), of(p.background));
+        if (i > 0) {
+            EXPECT_FALSE(overlap(probe(shot, name).box, probe(shot, fmt::format("auth-kind-{}", i - 1)).box));
+        }
+    }
 
     for (const std::string& name : row) expect_text(shot, name, of(p.normal), of(p.background));
     for (const std::string& name : buttons) expect_text(shot, name, of(p.normal), of(p.widget));
@@ -212,6 +224,46 @@ TEST_P(RequestShot, InheritedAuthExplanation) {
     }
     EXPECT_FALSE(overlap(probe(shot, buttons[0]).box, probe(shot, buttons[1]).box));
     EXPECT_GE(probe(shot, buttons[0]).box.y, probe(shot, row[0]).box.y + probe(shot, row[0]).box.h);
+}
+
+TEST_P(RequestShot, JsonBody) {
+    const ShotCase& c = GetParam();
+    const bool dark = c.theme == app::Theme::Dark;
+    const tk::Palette& p = tk::palette(dark);
+    const widgets::SyntaxColors syntax = widgets::SyntaxColors::for_theme(dark, p.normal);
+    // The fixture's only tab is the first one made.
+    const std::string editor = "body-1";
+    const Shot shot = take(
+        "body_json", c.theme, c.zoom,
+        {"preset-JSON", "preset-XML", "preset-Text", "preset-Form", "body-format", editor, "body-kind-1"});
+
+    // The presets row: JSON selected, the others plain, then "Format"; one row, nothing overlapping.
+    expect_text(shot, "preset-JSON", of(p.normal), of(p.selection));
+    for (const std::string name : {"preset-XML", "preset-Text", "preset-Form"}) {
+        expect_text(shot, name, of(p.normal), of(p.background));
+    }
+    expect_text(shot, "body-format", of(p.normal), of(p.widget));
+    const std::vector<std::string> row{"preset-JSON", "preset-XML", "preset-Text", "preset-Form",
+                                       "body-format"};
+    for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+        EXPECT_FALSE(overlap(probe(shot, row[i]).box, probe(shot, row[i + 1]).box)) << row[i];
+        EXPECT_LT(probe(shot, row[i]).box.x, probe(shot, row[i + 1]).box.x) << row[i];
+    }
+    EXPECT_LT(probe(shot, "body-kind-1").box.y, probe(shot, "preset-JSON").box.y)
+        << "the kinds above the presets";
+    EXPECT_GE(probe(shot, editor).box.y, probe(shot, "preset-JSON").box.y + probe(shot, "preset-JSON").box.h);
+
+    // The JSON coloured inside the editor, the placeholder inside a string in the variable colour.
+    const Box box = probe(shot, editor).box;
+    EXPECT_TRUE(inside(box, Box{0, 0, shot.width, shot.height}));
+    const std::vector<std::pair<std::string, widgets::Rgba>> colours{
+        {"key", syntax.json_key},         {"string", syntax.json_string}, {"number", syntax.json_number},
+        {"literal", syntax.json_literal}, {"variable", syntax.variable},
+    };
+    for (const auto& [name, colour] : colours) {
+        EXPECT_GT(pixels_of(shot.png, box, of(colour.rgb())), 3 * c.zoom * c.zoom) << name;
+    }
+    EXPECT_EQ(pixels_of(shot.png, box, of(syntax.undefined_variable.rgb())), 0) << "{{$uuid}} is defined";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shots, RequestShot,
