@@ -84,5 +84,19 @@ TEST(RequestEditor, SourceErrorIsMarkedAndShownAboveTheSource) {
     EXPECT_EQ(harness.require("source-note").colour, tk::palette(false).weak);
 }
 
+TEST(RequestEditor, SourceEditsSendTheWholeText) {
+    const app::AppState state = request_tab("GET https://a.example/\n", RequestTab::Source);
+    const app::TabId id = state.tabs[0].id;
+    Harness harness(state);
+    fail_test(harness);
+    harness.frames(2);
+    const std::string source = "source-" + std::to_string(id);
+    EXPECT_EQ(harness.require(source).text, state.tabs[0].source);
+    harness.click(source);
+    harness.key(tk::Key::A, tk::ctrl);
+    EXPECT_EQ(harness.type("POST https://b.example/"),
+              (std::vector<Action>{action::SourceEdited{id, "POST https://b.example/"}}));
+}
+
 }  // namespace
 }  // namespace tavelin::test_ui

@@ -50,7 +50,7 @@ std::optional<std::string> basic_form(toolkit::Toolkit& kit, const ParsedAuth& p
     std::string password = parsed.password;
     bool changed = false;
     const std::string grid = salted("basic", salt);
-    if (ImGui::BeginTable(grid.c_str(), 2)) {
+    if (ImGui::BeginTable(grid.c_str(), 2, ImGuiTableFlags_SizingFixedFit)) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         cell_label(kit, "Username");
@@ -87,7 +87,7 @@ std::optional<folder::AuthHeader> custom_form(toolkit::Toolkit& kit, const folde
     std::string value = header.value;
     bool changed = false;
     const std::string grid = salted("custom", salt);
-    if (ImGui::BeginTable(grid.c_str(), 2)) {
+    if (ImGui::BeginTable(grid.c_str(), 2, ImGuiTableFlags_SizingFixedFit)) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         cell_label(kit, "Header");

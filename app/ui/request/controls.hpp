@@ -34,6 +34,10 @@ float radio_width(const toolkit::Toolkit& kit, std::string_view text);
 // shows every choice.
 void next_in_row(float width);
 
+// A small "×" button (hover text "Remove" when `hover` is set), centred on the height of the
+// fields beside it; true when clicked.
+bool remove_button(toolkit::Toolkit& kit, std::string_view id, bool hover);
+
 // An empty label, standing in a table cell that holds nothing.
 void empty_cell();
 

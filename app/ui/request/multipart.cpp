@@ -64,7 +64,7 @@ void multipart_parts(toolkit::Toolkit& kit, TabId tab, std::vector<httpfile::Par
             changed = true;
         }
         ImGui::TableNextColumn();
-        if (toolkit::button(kit, "\u00D7", {.id = row_id("part-remove", tab, i), .small = true})) removal = i;
+        if (remove_button(kit, row_id("part-remove", tab, i), false)) removal = i;
     }
 }
 

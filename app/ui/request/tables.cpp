@@ -33,12 +33,6 @@ void title_row(toolkit::Toolkit& kit, std::initializer_list<std::string_view> ti
     }
 }
 
-bool remove_button(toolkit::Toolkit& kit, std::string_view id) {
-    const bool clicked = toolkit::button(kit, "\u00D7", {.id = id, .small = true});
-    toolkit::hover_text(kit, "Remove");
-    return clicked;
-}
-
 }  // namespace
 
 void params_section(Frame& frame, const Tab& tab, const widgets::VarLookup& lookup,
@@ -66,7 +60,7 @@ void params_section(Frame& frame, const Tab& tab, const widgets::VarLookup& look
                 edits.changed = true;
             }
             ImGui::TableNextColumn();
-            if (i < real && remove_button(kit, row_id("pr", tab.id, i))) edits.removal = i;
+            if (i < real && remove_button(kit, row_id("pr", tab.id, i), true)) edits.removal = i;
         }
         ImGui::EndTable();
     }
@@ -113,7 +107,7 @@ void headers_section(Frame& frame, const Tab& tab, const widgets::VarLookup& loo
             edits.changed |=
                 field_changed(kit, row.value, lookup, {}, value_width, widgets::FieldId("hv", tab.id, i));
             ImGui::TableNextColumn();
-            if (i < real && remove_button(kit, row_id("hr", tab.id, i))) edits.removal = i;
+            if (i < real && remove_button(kit, row_id("hr", tab.id, i), true)) edits.removal = i;
         }
         ImGui::EndTable();
     }

@@ -103,6 +103,8 @@ const std::vector<Named>& named() {
         {"quick_open", quick_open},
         {"auth_inherit", auth_inherit_fixture},
         {"body_json", body_json_fixture},
+        {"auth_basic", auth_basic_fixture},
+        {"body_multipart", body_multipart_fixture},
         {"params200", params_many_fixture},
         {"headers200", headers_many_fixture},
     };

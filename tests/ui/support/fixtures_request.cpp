@@ -59,6 +59,30 @@ app::AppState body_json_fixture() {
         app::RequestTab::Body);
 }
 
+app::AppState auth_basic_fixture() {
+    return request_tab("GET https://api.example.com/me\nAuthorization: Basic {{user}} {{password}}\n",
+                       app::RequestTab::Auth);
+}
+
+app::AppState body_multipart_fixture() {
+    app::AppState state = request_tab(
+        "POST https://api.example.com/upload\n"
+        "Content-Type: multipart/form-data; boundary=WebAppBoundary\n"
+        "\n"
+        "--WebAppBoundary\n"
+        "Content-Disposition: form-data; name=\"title\"\n"
+        "\n"
+        "{{title}}\n"
+        "--WebAppBoundary\n"
+        "Content-Disposition: form-data; name=\"photo\"; filename=\"cat.png\"\n"
+        "Content-Type: image/png\n"
+        "\n"
+        "< ./cat.png\n"
+        "--WebAppBoundary--\n",
+        app::RequestTab::Body);
+    return state;
+}
+
 app::AppState params_many_fixture() {
     std::string url = "https://api.example.com/search?";
     for (int i = 0; i < 200; ++i) url += fmt::format("{}key{}={{{{value{}}}}}", i == 0 ? "" : "&", i, i);

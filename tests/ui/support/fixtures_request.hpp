@@ -31,6 +31,8 @@ void open_auth_tab(app::AppState& state, std::optional<std::filesystem::path> fi
 // Named fixtures.
 app::AppState auth_inherit_fixture();
 app::AppState body_json_fixture();
+app::AppState auth_basic_fixture();
+app::AppState body_multipart_fixture();
 app::AppState params_many_fixture();
 app::AppState headers_many_fixture();
 
