@@ -57,15 +57,4 @@ void BM_AtlasBuild(benchmark::State& bench) {
 }
 BENCHMARK(BM_AtlasBuild)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// The request editor's tables with 200 rows each, every row a pair of templated fields.
-void BM_FrameParams200(benchmark::State& bench) {
-    draw_frames(bench, "params200");
-}
-BENCHMARK(BM_FrameParams200)->Unit(benchmark::kMicrosecond);
-
-void BM_FrameHeaders200(benchmark::State& bench) {
-    draw_frames(bench, "headers200");
-}
-BENCHMARK(BM_FrameHeaders200)->Unit(benchmark::kMicrosecond);
-
 }  // namespace

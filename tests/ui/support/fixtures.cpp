@@ -12,6 +12,7 @@
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
 #include "tests/ui/support/fixtures_request.hpp"
+#include "tests/ui/support/fixtures_widgets.hpp"
 
 namespace tavelin::test_ui {
 
@@ -107,6 +108,7 @@ const std::vector<Named>& named() {
         {"body_multipart", body_multipart_fixture},
         {"params200", params_many_fixture},
         {"headers200", headers_many_fixture},
+        {"templated", templated_state},
     };
     return all;
 }
@@ -117,6 +119,11 @@ std::vector<std::string_view> fixture_names() {
     std::vector<std::string_view> names;
     for (const Named& n : named()) names.push_back(n.name);
     return names;
+}
+
+Scene fixture_scene(std::string_view name) {
+    if (name == "templated") return draw_templated_scene;
+    return {};
 }
 
 std::optional<AppState> fixture(std::string_view name) {
