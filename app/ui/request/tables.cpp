@@ -35,6 +35,52 @@ void title_row(toolkit::Toolkit& kit, std::initializer_list<std::string_view> ti
 
 }  // namespace
 
+void params_table(toolkit::Toolkit& kit, TabId tab, std::vector<params::Param>& rows, std::size_t real,
+                  float width, const widgets::VarLookup& lookup, RowEdits& edits) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        params::Param& row = rows[i];
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        edits.changed |= field_changed(kit, row.key, lookup, i == real ? "Add parameter" : "", width,
+                                       widgets::FieldId("pk", tab, i));
+        ImGui::TableNextColumn();
+        std::string value = row.value.value_or(std::string());
+        if (field_changed(kit, value, lookup, {}, width, widgets::FieldId("pv", tab, i))) {
+            set_param_value(row, std::move(value));
+            edits.changed = true;
+        }
+        ImGui::TableNextColumn();
+        if (i < real && remove_button(kit, row_id("pr", tab, i), true)) edits.removal = i;
+    }
+}
+
+void headers_table(toolkit::Toolkit& kit, TabId tab, std::vector<httpfile::Header>& rows, std::size_t real,
+                   float name_width, float value_width, const widgets::VarLookup& lookup, RowEdits& edits) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        httpfile::Header& row = rows[i];
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        if (i < real) {
+            bool enabled = !row.disabled;
+            if (checkbox(kit, "", enabled, row_id("he", tab, i))) {
+                row.disabled = !enabled;
+                edits.changed = true;
+            }
+            toolkit::hover_text(kit, "Disabled headers are kept as `# Name: value` comments");
+        } else {
+            empty_cell();
+        }
+        ImGui::TableNextColumn();
+        edits.changed |= field_changed(kit, row.name, lookup, i == real ? "Add header" : "", name_width,
+                                       widgets::FieldId("hn", tab, i));
+        ImGui::TableNextColumn();
+        edits.changed |=
+            field_changed(kit, row.value, lookup, {}, value_width, widgets::FieldId("hv", tab, i));
+        ImGui::TableNextColumn();
+        if (i < real && remove_button(kit, row_id("hr", tab, i), true)) edits.removal = i;
+    }
+}
+
 void params_section(Frame& frame, const Tab& tab, const widgets::VarLookup& lookup,
                     std::vector<Action>& actions) {
     toolkit::Toolkit& kit = *frame.toolkit;
@@ -47,21 +93,7 @@ void params_section(Frame& frame, const Tab& tab, const widgets::VarLookup& look
     ImGui::PushID("params-section");
     if (ImGui::BeginTable(fmt::format("params-{}", tab.id).c_str(), 3, grid_flags)) {
         title_row(kit, {"Key", "Value", ""});
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            params::Param& row = rows[i];
-            ImGui::TableNextRow();
-            ImGui::TableNextColumn();
-            edits.changed |= field_changed(kit, row.key, lookup, i == real ? "Add parameter" : "", width,
-                                           widgets::FieldId("pk", tab.id, i));
-            ImGui::TableNextColumn();
-            std::string value = row.value.value_or(std::string());
-            if (field_changed(kit, value, lookup, {}, width, widgets::FieldId("pv", tab.id, i))) {
-                set_param_value(row, std::move(value));
-                edits.changed = true;
-            }
-            ImGui::TableNextColumn();
-            if (i < real && remove_button(kit, row_id("pr", tab.id, i), true)) edits.removal = i;
-        }
+        params_table(kit, tab.id, rows, real, width, lookup, edits);
         ImGui::EndTable();
     }
     ImGui::PopID();
@@ -86,29 +118,7 @@ void headers_section(Frame& frame, const Tab& tab, const widgets::VarLookup& loo
     ImGui::PushID("headers-section");
     if (ImGui::BeginTable(fmt::format("headers-{}", tab.id).c_str(), 4, grid_flags)) {
         title_row(kit, {"", "Name", "Value", ""});
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            httpfile::Header& row = rows[i];
-            ImGui::TableNextRow();
-            ImGui::TableNextColumn();
-            if (i < real) {
-                bool enabled = !row.disabled;
-                if (checkbox(kit, "", enabled, row_id("he", tab.id, i))) {
-                    row.disabled = !enabled;
-                    edits.changed = true;
-                }
-                toolkit::hover_text(kit, "Disabled headers are kept as `# Name: value` comments");
-            } else {
-                empty_cell();
-            }
-            ImGui::TableNextColumn();
-            edits.changed |= field_changed(kit, row.name, lookup, i == real ? "Add header" : "", name_width,
-                                           widgets::FieldId("hn", tab.id, i));
-            ImGui::TableNextColumn();
-            edits.changed |=
-                field_changed(kit, row.value, lookup, {}, value_width, widgets::FieldId("hv", tab.id, i));
-            ImGui::TableNextColumn();
-            if (i < real && remove_button(kit, row_id("hr", tab.id, i), true)) edits.removal = i;
-        }
+        headers_table(kit, tab.id, rows, real, name_width, value_width, lookup, edits);
         ImGui::EndTable();
     }
     ImGui::PopID();
