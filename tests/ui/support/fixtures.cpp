@@ -11,6 +11,7 @@
 #include "app/model/surroundings.hpp"
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
+#include "tests/ui/support/fixtures_menus.hpp"
 #include "tests/ui/support/fixtures_request.hpp"
 #include "tests/ui/support/fixtures_widgets.hpp"
 
@@ -108,6 +109,9 @@ const std::vector<Named>& named() {
         {"body_multipart", body_multipart_fixture},
         {"params200", params_many_fixture},
         {"headers200", headers_many_fixture},
+        {"collection_two_tabs", collection_two_tabs},
+        {"two_collections", two_collections},
+        {"file_menu_open", file_menu_state},
         {"templated", templated_state},
     };
     return all;
@@ -146,6 +150,8 @@ AppState with_tabs(std::size_t count) {
         const app::TabId id = *state.active_tab;
         dispatch(state, app::action::UrlEdited{id, fmt::format("https://api.example.com/items/{}", i + 1)});
     }
+    // A new tab asks the URL field for the keyboard once; the first frame has taken it.
+    if (state.focus_url) dispatch(state, app::action::UrlFocused{});
     return state;
 }
 
