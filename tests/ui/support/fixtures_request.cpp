@@ -12,6 +12,8 @@ app::AppState request_tab(std::string_view source, app::RequestTab section) {
     const app::TabId id = *state.active_tab;
     dispatch(state, app::action::SourceEdited{id, std::string(source)});
     dispatch(state, app::action::SetRequestTab{id, section});
+    // The URL field has taken the focus a new tab asks for, as after its first frame.
+    dispatch(state, app::action::UrlFocused{});
     return state;
 }
 
@@ -34,6 +36,7 @@ void open_auth_tab(app::AppState& state, std::optional<std::filesystem::path> fi
     if (file) origin = app::TabOrigin{*file, 0, std::nullopt};
     const app::TabId id = state.open_tab(*parsed.request(0), std::move(origin), std::string(source));
     dispatch(state, app::action::SetRequestTab{id, app::RequestTab::Auth});
+    dispatch(state, app::action::UrlFocused{});
 }
 
 app::AppState auth_inherit_fixture() {
