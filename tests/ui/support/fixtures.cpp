@@ -13,6 +13,7 @@
 #include "core/template/dynamic.hpp"
 #include "tests/ui/support/fixtures_sidebar.hpp"
 #include "tests/ui/support/fixtures_menus.hpp"
+#include "tests/ui/support/fixtures_request.hpp"
 #include "tests/ui/support/fixtures_widgets.hpp"
 
 namespace tavelin::test_ui {
@@ -109,6 +110,12 @@ const std::vector<Named>& named() {
         {"sidebar_warnings", sidebar_warnings},
         {"sidebar_large", sidebar_large},
         {"dialog_consolidate", dialog_consolidate},
+        {"auth_inherit", auth_inherit_fixture},
+        {"body_json", body_json_fixture},
+        {"auth_basic", auth_basic_fixture},
+        {"body_multipart", body_multipart_fixture},
+        {"params200", params_many_fixture},
+        {"headers200", headers_many_fixture},
         {"collection_two_tabs", collection_two_tabs},
         {"two_collections", two_collections},
         {"file_menu_open", file_menu_state},
