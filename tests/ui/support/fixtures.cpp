@@ -109,6 +109,7 @@ const std::vector<Named>& named() {
         {"sidebar_two_collections", sidebar_two_collections},
         {"sidebar_warnings", sidebar_warnings},
         {"sidebar_large", sidebar_large},
+        {"dialog_folder_auth", dialog_folder_auth},
         {"dialog_consolidate", dialog_consolidate},
         {"auth_inherit", auth_inherit_fixture},
         {"body_json", body_json_fixture},

@@ -153,6 +153,15 @@ app::AppState sidebar_large() {
     return state;
 }
 
+app::AppState dialog_folder_auth() {
+    app::AppState state = sidebar_tree();
+    const app::FolderAuthEdit edit{
+        "/home/user/api/admin",
+        folder::folder_auth_mode::Header{folder::AuthHeader::authorization("Bearer {{token}}")}};
+    dispatch(state, app::action::ShowDialog{app::Dialog{app::dialog::FolderAuth{edit}}});
+    return state;
+}
+
 app::AppState dialog_consolidate() {
     app::AppState state = sidebar_tree();
     const folder::AuthHeader shared = folder::AuthHeader::authorization("Bearer {{token}}");

@@ -45,6 +45,7 @@ app::AppState sidebar_two_collections();
 app::AppState sidebar_warnings();
 // 2,000 requests in 200 files of 20 folders, every row open.
 app::AppState sidebar_large();
+app::AppState dialog_folder_auth();
 app::AppState dialog_consolidate();
 
 }  // namespace tavelin::test_ui
