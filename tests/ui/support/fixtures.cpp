@@ -11,9 +11,9 @@
 #include "app/model/surroundings.hpp"
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
-#include "tests/ui/support/fixtures_sidebar.hpp"
 #include "tests/ui/support/fixtures_menus.hpp"
 #include "tests/ui/support/fixtures_request.hpp"
+#include "tests/ui/support/fixtures_sidebar.hpp"
 #include "tests/ui/support/fixtures_widgets.hpp"
 
 namespace tavelin::test_ui {
