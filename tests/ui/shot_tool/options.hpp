@@ -2,7 +2,10 @@
 
 // tavelin_ui_shot's command line:
 //   tavelin_ui_shot --fixture NAME --theme light|dark --zoom FACTOR --out FILE.png [--sample ID]...
+//                   [--click ID --hold-until FILE]
 // --sample names a probe whose pixels are described (repeatable; "all" for every probe).
+// --click clicks a probe after the picture is taken, with the window's own clipboard (as the
+// program has it), prints "clicked", and keeps the window serving its events until FILE exists.
 
 #include <expected>
 #include <filesystem>
@@ -22,7 +25,9 @@ struct Options {
     std::filesystem::path out;
     std::vector<std::string> samples;
     bool sample_all = false;
-    int width = 1280;  // points
+    std::string click;                 // a probe to click after the picture; empty: none
+    std::filesystem::path hold_until;  // with click: serve events until this file exists
+    int width = 1280;                  // points
     int height = 820;
 };
 

@@ -11,6 +11,7 @@
 #include "app/model/surroundings.hpp"
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
+#include "tests/ui/support/fixtures_response.hpp"
 
 namespace tavelin::test_ui {
 
@@ -100,6 +101,14 @@ const std::vector<Named>& named() {
         {"stale_active_tab", stale_active_tab},
         {"dialog_open", dialog_open},
         {"quick_open", quick_open},
+        {"response_json_search", response_json_search},
+        {"response_timings", response_timings},
+        {"response_headers", response_headers},
+        {"response_image_png", [] { return response_image("png"); }},
+        {"response_image_jpeg", [] { return response_image("jpeg"); }},
+        {"response_image_gif", [] { return response_image("gif"); }},
+        {"response_image_webp", [] { return response_image("webp"); }},
+        {"response_copy_large", response_copy_large},
     };
     return all;
 }
