@@ -191,10 +191,12 @@ TEST_P(ResponseShot, TimingsWaterfall) {
     expect_near(probe(shot, "timings-label-3").ink, of(p.normal), "label");
 }
 
+std::string theme_case(const testing::TestParamInfo<app::Theme>& param) {
+    return param.param == app::Theme::Dark ? "dark" : "light";
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, ResponseShot, testing::Values(app::Theme::Light, app::Theme::Dark),
-                         [](const testing::TestParamInfo<app::Theme>& info) {
-                             return info.param == app::Theme::Dark ? "dark" : "light";
-                         });
+                         theme_case);
 
 class PictureShot : public testing::TestWithParam<std::string> {};
 
@@ -241,7 +243,8 @@ TEST(ClipboardShot, ALargeCopyArrivesWholeOrFailsWhileTheProgramLivesOn) {
         EXPECT_EQ(read.out.size(), body.size());
         EXPECT_TRUE(read.out == body) << "arrived, but not whole";
     } else {
-        std::cout << "the copy did not arrive (status " << read.status << "): " << read.err << "\n";
+        // Above the X server's request limit: the failed request is logged, not the end.
+        EXPECT_NE(read_all(log).find("X error: BadLength"), std::string::npos) << read_all(log);
     }
     EXPECT_TRUE(process->running()) << "the program ended:\n" << read_all(log);
     std::ofstream(done).put('\n');
