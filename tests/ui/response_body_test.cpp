@@ -114,9 +114,11 @@ TEST(BodyRows, MatchesOnARowAndNoneBeyondTheCut) {
     EXPECT_EQ(response::first_match_from(matches, 2), 5U);
     EXPECT_EQ(response::first_match_from(matches, 3), 6U);
     const app::SearchMatch current = matches[2];
-    const std::vector<response::RowSpan> spans =
-        response::match_spans(matches, from, 1, row, &current, 0x11, 0x22);
-    EXPECT_EQ(spans, (std::vector<response::RowSpan>{{13, 23, 0x11}, {4993, 5003, 0x22}}));
+    const app::ui::widgets::Rgba match{1, 2, 3, 40};
+    const app::ui::widgets::Rgba now{4, 5, 6, 80};
+    const std::vector<app::ui::widgets::ColorSpan> spans =
+        response::match_spans(matches, from, 1, row, &current, match, now);
+    EXPECT_EQ(spans, (std::vector<app::ui::widgets::ColorSpan>{{13, 23, match}, {4993, 5003, now}}));
 }
 
 TEST(BodyRows, RawJsonIsColouredBelowFiveThousandLinesPrettyAlways) {

@@ -13,6 +13,9 @@
 #include "app/ui/response/row_paint.hpp"
 #include "app/ui/response/row_scroll.hpp"
 #include "app/ui/toolkit/widgets.hpp"
+#include "app/ui/widgets/highlight_json.hpp"
+#include "app/ui/widgets/syntax_colors.hpp"
+#include "app/ui/widgets/text_layout.hpp"
 
 namespace tavelin::app::ui::response {
 
@@ -28,49 +31,60 @@ struct Memory {
     ImGuiID grab;
 };
 
-toolkit::Rgb rgb_of(std::uint32_t packed) {
-    const ImVec4 c = ImGui::ColorConvertU32ToFloat4(packed);
-    return toolkit::Rgb{static_cast<std::uint8_t>(c.x * 255.0f + 0.5f),
-                        static_cast<std::uint8_t>(c.y * 255.0f + 0.5f),
-                        static_cast<std::uint8_t>(c.z * 255.0f + 0.5f)};
+// The box of bytes [start, end) of a drawn row, from its sections' boxes.
+toolkit::Rect span_rect(const widgets::TextLayout& layout, std::span<const SectionBox> boxes,
+                        std::size_t start, std::size_t end, float y, float height) {
+    float left = 0.0f;
+    float right = 0.0f;
+    bool found = false;
+    const std::span<const widgets::TextSection> sections = layout.sections();
+    for (std::size_t i = 0; i < sections.size() && i < boxes.size(); ++i) {
+        if (sections[i].end <= start || sections[i].start >= end) continue;
+        if (!found) left = boxes[i].x;
+        found = true;
+        right = boxes[i].x + boxes[i].width;
+    }
+    return toolkit::Rect{left, y, right - left, height};
 }
 
 // For tests and shots: the row, each foreground span ("body-fg-{row}-{k}", k = 0 the gutter), and
 // each match ("body-match-{row}-{start}", the current one "body-current-match").
-void record_row(const toolkit::Toolkit& kit, ImFont& font, float font_size, const ImVec2& at, float height,
-                std::size_t index, const RowText& row, std::span<const RowSpan> foreground,
-                std::span<const RowSpan> background, const RowColours& colours, float width) {
+void record_row(const toolkit::Toolkit& kit, const ImVec2& at, float height, std::size_t index,
+                const RowText& row, const widgets::TextLayout& layout, std::span<const SectionBox> boxes,
+                std::span<const std::vector<widgets::ColorSpan>> foreground,
+                std::span<const widgets::ColorSpan> background, const widgets::SyntaxColors& colours,
+                float width) {
     kit.record(toolkit::Probe{toolkit::ProbeKind::Label,
                               fmt::format("body-row-{}", index),
                               row.text,
                               toolkit::Rect{at.x, at.y, width, height},
                               true,
                               false,
-                              rgb_of(colours.text),
+                              colours.text.rgb(),
                               {}});
-    for (std::size_t k = 0; k < foreground.size(); ++k) {
-        const SpanBox box = span_box(font, font_size, at.x, row.text, foreground[k].start, foreground[k].end);
-        kit.record(
-            toolkit::Probe{toolkit::ProbeKind::Other,
-                           fmt::format("body-fg-{}-{}", index, k),
-                           row.text.substr(foreground[k].start, foreground[k].end - foreground[k].start),
-                           toolkit::Rect{box.x, at.y, box.width, height},
-                           true,
-                           false,
-                           rgb_of(foreground[k].colour),
-                           {}});
+    std::size_t k = 0;
+    for (const std::vector<widgets::ColorSpan>& list : foreground) {
+        for (const widgets::ColorSpan& span : list) {
+            kit.record(toolkit::Probe{toolkit::ProbeKind::Other,
+                                      fmt::format("body-fg-{}-{}", index, k++),
+                                      row.text.substr(span.start, span.end - span.start),
+                                      span_rect(layout, boxes, span.start, span.end, at.y, height),
+                                      true,
+                                      false,
+                                      span.color.rgb(),
+                                      {}});
+        }
     }
-    for (const RowSpan& span : background) {
-        const SpanBox box = span_box(font, font_size, at.x, row.text, span.start, span.end);
-        const bool current = span.colour == colours.current_match;
+    for (const widgets::ColorSpan& span : background) {
+        const bool current = span.color == colours.current_match;
         kit.record(toolkit::Probe{toolkit::ProbeKind::Other,
                                   current ? std::string("body-current-match")
                                           : fmt::format("body-match-{}-{}", index, span.start - row.gutter),
                                   row.text.substr(span.start, span.end - span.start),
-                                  toolkit::Rect{box.x, at.y, box.width, height},
+                                  span_rect(layout, boxes, span.start, span.end, at.y, height),
                                   true,
                                   current,
-                                  rgb_of(span.colour),
+                                  span.color.rgb(),
                                   {}});
     }
 }
@@ -89,16 +103,17 @@ RowText row_text(const TextLines& text, std::size_t index, std::size_t digits) {
     return row;
 }
 
-std::vector<RowSpan> match_spans(std::span<const SearchMatch> matches, std::size_t from, std::uint64_t row,
-                                 const RowText& text, const SearchMatch* current, std::uint32_t match,
-                                 std::uint32_t current_colour) {
-    std::vector<RowSpan> spans;
+std::vector<widgets::ColorSpan> match_spans(std::span<const SearchMatch> matches, std::size_t from,
+                                            std::uint64_t row, const RowText& text,
+                                            const SearchMatch* current, widgets::Rgba match,
+                                            widgets::Rgba current_colour) {
+    std::vector<widgets::ColorSpan> spans;
     for (std::size_t i = from; i < matches.size() && matches[i].line == row; ++i) {
         const SearchMatch& m = matches[i];
         if (m.end > text.shown || m.start >= m.end) continue;
         const bool is_current = current != nullptr && *current == m;
-        spans.push_back(
-            RowSpan{text.gutter + m.start, text.gutter + m.end, is_current ? current_colour : match});
+        spans.push_back(widgets::ColorSpan{text.gutter + m.start, text.gutter + m.end,
+                                           is_current ? current_colour : match});
     }
     return spans;
 }
@@ -110,13 +125,13 @@ void body_text(Frame& frame, const Tab& tab, const PreparedBody& body, std::vect
     ImGui::PushFont(font);
     const float row_height = ImGui::GetTextLineHeight();
     const float pitch = row_height + style.ItemSpacing.y;
-    const float font_size = ImGui::GetFontSize();
+    const widgets::TextFont text_font = widgets::TextFont::of(font);
 
     const TextLines& text = shown_text(body, tab.body_view);
     const std::size_t rows = row_count(text);
     const std::size_t digits = gutter_digits(rows);
     const bool json = colour_json(body, tab.body_view);
-    const RowColours colours = row_colours(kit);
+    const widgets::SyntaxColors colours = widgets::SyntaxColors::for_theme(kit);
 
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 room = ImGui::GetContentRegionAvail();
@@ -188,24 +203,28 @@ void body_text(Frame& frame, const Tab& tab, const PreparedBody& body, std::vect
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t index = top + k;
         const RowText row = row_text(text, index, digits);
-        std::vector<RowSpan> foreground{RowSpan{0, row.gutter, colours.line_number}};
+        // The gutter, then JSON colours over the shown part only (not over " …").
+        std::vector<std::vector<widgets::ColorSpan>> foreground{{{0, row.gutter, colours.line_number}}};
         if (json) {
-            for (RowSpan span :
-                 json_spans(std::string_view(row.text).substr(row.gutter, row.shown), colours)) {
+            std::vector<widgets::ColorSpan> spans =
+                widgets::highlight_json(std::string_view(row.text).substr(row.gutter, row.shown), colours);
+            for (widgets::ColorSpan& span : spans) {
                 span.start += row.gutter;
                 span.end += row.gutter;
-                foreground.push_back(span);
             }
+            foreground.push_back(std::move(spans));
         }
         while (next_match < matches.size() && matches[next_match].line < index) ++next_match;
-        const std::vector<RowSpan> background =
+        const std::vector<widgets::ColorSpan> background =
             match_spans(matches, next_match, index, row, current, colours.match, colours.current_match);
+        const widgets::TextLayout layout = widgets::layout_text_job(row.text, text_font, colours.text,
+                                                                    foreground, background, widgets::no_wrap);
         const ImVec2 at(start.x, start.y + static_cast<float>(k) * pitch);
-        const float row_width = paint_row(*draw, *font, font_size, at, row.text, foreground, background,
-                                          colours.text, row_height);
+        const std::vector<SectionBox> boxes = paint_row(*draw, *font, at, layout, row_height);
+        const float row_width = boxes.empty() ? 0.0f : boxes.back().x + boxes.back().width - at.x;
         widest = std::max(widest, row_width);
         if (kit.probes() != nullptr)
-            record_row(kit, *font, font_size, at, row_height, index, row, foreground, background, colours,
+            record_row(kit, at, row_height, index, row, layout, boxes, foreground, background, colours,
                        row_width);
     }
     memory.storage->SetFloat(memory.widest, widest);

@@ -15,19 +15,11 @@
 #include "app/model/action.hpp"
 #include "app/model/tab.hpp"
 #include "app/ui/show.hpp"
-#include "app/ui/toolkit/visuals.hpp"
+#include "app/ui/widgets/color_span.hpp"
 
 namespace tavelin::app::ui::response {
 
 void body_text(Frame& frame, const Tab& tab, const PreparedBody& body, std::vector<Action>& actions);
-
-// One coloured byte range of a row's text, end exclusive; colours as the toolkit packs them.
-struct RowSpan {
-    std::size_t start = 0;
-    std::size_t end = 0;
-    std::uint32_t colour = 0;
-    friend bool operator==(const RowSpan&, const RowSpan&) = default;
-};
 
 // One row as it is drawn: its text and its spans.
 struct RowText {
@@ -41,8 +33,9 @@ RowText row_text(const TextLines& text, std::size_t index, std::size_t digits);
 
 // The backgrounds of the matches on row `row`, from matches[from] on (matches in text order):
 // a match that ends past the shown part is not marked; the current one takes `current`.
-std::vector<RowSpan> match_spans(std::span<const SearchMatch> matches, std::size_t from, std::uint64_t row,
-                                 const RowText& text, const SearchMatch* current, std::uint32_t match,
-                                 std::uint32_t current_colour);
+std::vector<widgets::ColorSpan> match_spans(std::span<const SearchMatch> matches, std::size_t from,
+                                            std::uint64_t row, const RowText& text,
+                                            const SearchMatch* current, widgets::Rgba match,
+                                            widgets::Rgba current_colour);
 
 }  // namespace tavelin::app::ui::response

@@ -1,13 +1,12 @@
 #include "app/ui/response/find_bar.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
-#include <imgui_stdlib.h>
 
 #include <fmt/format.h>
 
 #include "app/ui/toolkit/input.hpp"
 #include "app/ui/toolkit/widgets.hpp"
+#include "app/ui/widgets/text_edit.hpp"
 
 namespace tavelin::app::ui::response {
 
@@ -16,6 +15,14 @@ namespace {
 using toolkit::TextStyle;
 
 constexpr float field_width = 180.0f;
+
+// Whether the Enter that the field took this frame came with Shift.
+bool enter_shifted(const toolkit::InputLayer& input) {
+    for (const toolkit::KeyPress& press : input.presses()) {
+        if (press.key == toolkit::Key::Enter) return press.mods.shift;
+    }
+    return input.mods().shift;
+}
 
 }  // namespace
 
@@ -28,50 +35,37 @@ std::string match_count_text(const TabSearch& search) {
 void find_bar(Frame& frame, const Tab& tab, bool escape_is_ours, std::vector<Action>& actions) {
     toolkit::Toolkit& kit = *frame.toolkit;
     toolkit::InputLayer& input = kit.input();
-    // Taken before the field, which would otherwise undo its edit on the same key.
+    // Taken before the field, which would otherwise only give up the keyboard on it.
     bool close = escape_is_ours && input.take(toolkit::Key::Escape);
 
     const std::string name = fmt::format("find-{}", tab.id);
     ImGui::PushID(name.c_str());
-    const ImGuiID field = ImGui::GetID("##field");
+    // Per-id memory: the frame the bar was last drawn in, and a focus owed after a step. The field
+    // asks for the keyboard only when the bar opens and after Enter, so that the URL field or the
+    // body editor can have it otherwise.
     ImGuiStorage* memory = ImGui::GetStateStorage();
-    // Per-id memory: the frame the bar was last drawn in. The field asks for the focus only in
-    // the frame the bar opens, so that the URL field or the body editor can take it later.
-    const ImGuiID shown_key = ImHashStr("shown", 0, field);
+    const ImGuiID shown_key = ImGui::GetID("shown");
+    const ImGuiID refocus_key = ImGui::GetID("refocus");
     const int frame_number = ImGui::GetFrameCount();
     const bool opened = memory->GetInt(shown_key, -2) != frame_number - 1;
     memory->SetInt(shown_key, frame_number);
-    bool focus = opened;
-
-    // Enter steps through the matches without leaving the field: the field never sees it.
-    if (ImGui::GetActiveID() == field) {
-        for (toolkit::KeyPress& press : input.presses()) {
-            if (press.taken || press.key != toolkit::Key::Enter || press.mods.ctrl || press.mods.super)
-                continue;
-            input.take_press(press);
-            actions.push_back(action::SearchStep{tab.id, press.mods.shift ? -1 : 1});
-            focus = true;
-        }
-    }
+    const bool refocus = memory->GetBool(refocus_key, false);
+    memory->SetBool(refocus_key, false);
 
     std::string query = tab.search.query;
-    if (focus && ImGui::GetActiveID() != field) ImGui::SetKeyboardFocusHere();
-    ImGui::SetNextItemWidth(kit.pt(field_width));
-    if (ImGui::InputTextWithHint("##field", "Find", &query))
-        actions.push_back(action::SearchQuery{tab.id, query});
-    if (kit.probes() != nullptr) {
-        const ImVec2 min = ImGui::GetItemRectMin();
-        const ImVec2 max = ImGui::GetItemRectMax();
-        kit.record(toolkit::Probe{toolkit::ProbeKind::Other,
-                                  "find-field",
-                                  query,
-                                  toolkit::Rect{min.x, min.y, max.x - min.x, max.y - min.y},
-                                  true,
-                                  ImGui::GetActiveID() == field,
-                                  kit.colours().normal,
-                                  {}});
-    }
+    const widgets::TextEditResult field = widgets::text_edit(kit, query,
+                                                             {.id = "find-field",
+                                                              .width = field_width,
+                                                              .hint = "Find",
+                                                              .font = toolkit::FontRole::Body,
+                                                              .request_focus = opened || refocus});
     ImGui::PopID();
+    if (field.changed) actions.push_back(action::SearchQuery{tab.id, query});
+    if (field.lost_focus && field.enter_pressed) {
+        actions.push_back(action::SearchStep{tab.id, enter_shifted(input) ? -1 : 1});
+        // Enter steps through the matches without leaving the field.
+        memory->SetBool(refocus_key, true);
+    }
 
     const std::string count = match_count_text(tab.search);
     if (!count.empty()) {

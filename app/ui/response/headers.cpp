@@ -9,6 +9,7 @@
 #include "app/ui/response/summary.hpp"
 #include "app/ui/toolkit/panels.hpp"
 #include "app/ui/toolkit/widgets.hpp"
+#include "app/ui/widgets/text_edit.hpp"
 
 namespace tavelin::app::ui::response {
 
@@ -16,24 +17,23 @@ namespace {
 
 using toolkit::TextStyle;
 
-void mono_strong(toolkit::Toolkit& kit, std::string_view text, std::string_view id) {
-    ImGui::PushFont(kit.font(toolkit::FontRole::MonoStrong));
-    ImGui::PushStyleColor(ImGuiCol_Text, kit.colours().strong.packed());
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopStyleColor();
+// A header's name or value as read-only text that can be selected and copied, as wide as it is.
+void read_only(toolkit::Toolkit& kit, const std::string& text, bool name, const std::string& id) {
+    const toolkit::FontRole font = name ? toolkit::FontRole::MonoStrong : toolkit::FontRole::Mono;
+    ImGui::PushFont(kit.font(font));
+    const float width = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x +
+                        2.0f * ImGui::GetStyle().FramePadding.x + kit.pt(2.0f);
     ImGui::PopFont();
-    if (kit.probes() != nullptr) {
-        const ImVec2 min = ImGui::GetItemRectMin();
-        const ImVec2 max = ImGui::GetItemRectMax();
-        kit.record(toolkit::Probe{toolkit::ProbeKind::Label,
-                                  std::string(id),
-                                  std::string(text),
-                                  toolkit::Rect{min.x, min.y, max.x - min.x, max.y - min.y},
-                                  true,
-                                  false,
-                                  kit.colours().strong,
-                                  {}});
-    }
+    const widgets::Rgba colour = widgets::Rgba::opaque(name ? kit.colours().strong : kit.colours().normal);
+    std::string shown = text;
+    widgets::text_edit(kit, shown,
+                       {.id = id,
+                        .width = width / kit.scale(),
+                        .font = font,
+                        .read_only = true,
+                        .layouter = [colour](const widgets::LayoutRequest& request) {
+                            return widgets::plain_layout(request, colour);
+                        }});
 }
 
 }  // namespace
@@ -43,10 +43,12 @@ void headers_grid(Frame& frame, const Tab& tab) {
     const std::string area = fmt::format("resp-headers-{}", tab.id);
     ImGui::BeginChild(area.c_str(), ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar);
     const std::string grid = fmt::format("resp-h-{}", tab.id);
+    ImGui::PushID(grid.c_str());
     if (ImGui::BeginTable(grid.c_str(), 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
         header_rows(frame, tab);
         ImGui::EndTable();
     }
+    ImGui::PopID();
     const http::Response& response = tab.response->response;
     if (const std::optional<std::string> final_url =
             final_url_text(response.effective_url, tab.request.url)) {
@@ -62,9 +64,9 @@ void header_rows(Frame& frame, const Tab& tab) {
     for (std::size_t row = 0; row < headers.size(); ++row) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
-        mono_strong(kit, headers[row].name, fmt::format("header-name-{}", row));
+        read_only(kit, headers[row].name, true, fmt::format("header-name-{}", row));
         ImGui::TableNextColumn();
-        toolkit::label(kit, headers[row].value, TextStyle::Mono, fmt::format("header-value-{}", row));
+        read_only(kit, headers[row].value, false, fmt::format("header-value-{}", row));
     }
 }
 
