@@ -31,20 +31,18 @@ struct Memory {
     ImGuiID grab;
 };
 
-// The box of bytes [start, end) of a drawn row, from its sections' boxes.
+// The box of bytes [start, end) of a drawn row, from its sections' boxes (sections are in text
+// order, so both ends are found by binary search).
 toolkit::Rect span_rect(const widgets::TextLayout& layout, std::span<const SectionBox> boxes,
                         std::size_t start, std::size_t end, float y, float height) {
-    float left = 0.0f;
-    float right = 0.0f;
-    bool found = false;
-    const std::span<const widgets::TextSection> sections = layout.sections();
-    for (std::size_t i = 0; i < sections.size() && i < boxes.size(); ++i) {
-        if (sections[i].end <= start || sections[i].start >= end) continue;
-        if (!found) left = boxes[i].x;
-        found = true;
-        right = boxes[i].x + boxes[i].width;
-    }
-    return toolkit::Rect{left, y, right - left, height};
+    const std::span<const widgets::TextSection> sections =
+        layout.sections().first(std::min(layout.sections().size(), boxes.size()));
+    const auto first = std::ranges::upper_bound(sections, start, {}, &widgets::TextSection::end);
+    const auto last = std::ranges::lower_bound(sections, end, {}, &widgets::TextSection::start);
+    if (first >= last) return toolkit::Rect{0.0f, y, 0.0f, height};
+    const SectionBox& left = boxes[static_cast<std::size_t>(first - sections.begin())];
+    const SectionBox& right = boxes[static_cast<std::size_t>(last - sections.begin()) - 1];
+    return toolkit::Rect{left.x, y, right.x + right.width - left.x, height};
 }
 
 // For tests and shots: the row, each foreground span ("body-fg-{row}-{k}", k = 0 the gutter), and
