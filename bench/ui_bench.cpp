@@ -84,8 +84,8 @@ void draw_large_body(benchmark::State& bench, app::BodyView view, bool preparing
     app::Tab& tab = state.tabs.front();
     tab.body_view = view;
     tab.update_search();
-    const app::TextLines& shown = view == app::BodyView::Pretty ? *tab.response->prepared->pretty
-                                                                : tab.response->prepared->raw;
+    const app::TextLines& shown =
+        view == app::BodyView::Pretty ? *tab.response->prepared->pretty : tab.response->prepared->raw;
     tab.search.scroll_to = shown.line_count() / 2;
     if (preparing) tab.response->prepared.reset();
     test_ui::Harness harness(state, {.check_state = false});
