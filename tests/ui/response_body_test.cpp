@@ -284,6 +284,39 @@ TEST(BodyRows, ThreeMillionLinesScrollExactlyToTheirEnd) {
     EXPECT_EQ(target.require("body-row-2999999").rect.y, last.rect.y);
 }
 
+TEST(BodyRows, PrettyAndRawKeepTheirOwnPlaces) {
+    // Raw text of many lines too: a line break after every comma.
+    std::string text = json_objects(200);
+    for (std::size_t at = text.find(','); at != std::string::npos; at = text.find(',', at + 2))
+        text.insert(at + 1, "\n");
+    app::AppState pretty = with_body(text, "application/json");
+    const app::TabId id = *pretty.active_tab;
+    app::AppState raw = pretty;
+    dispatch(raw, action::SetBodyView{id, app::BodyView::Raw});
+    Harness harness(pretty);
+    fail_test(harness);
+    harness.frames(2);
+    ASSERT_NE(harness.probe("body-row-0"), nullptr);
+    harness.drag("body-scroll-thumb", 0.0f, 150.0f);
+    harness.frames(1);
+    EXPECT_EQ(harness.probe("body-row-0"), nullptr) << "the pretty text scrolled";
+    const tk::Probe* top = nullptr;
+    for (const tk::Probe& p : harness.probes()) {
+        if (p.id.starts_with("body-row-") && top == nullptr) top = &p;
+    }
+    ASSERT_NE(top, nullptr);
+    const std::string scrolled_to = top->id;
+
+    harness.set_state(raw);
+    harness.frames(2);
+    ASSERT_GE(active(raw).response->prepared->raw.line_count(), 1000U);
+    EXPECT_NE(harness.probe("body-row-0"), nullptr) << "the raw text has a place of its own";
+    harness.set_state(pretty);
+    harness.frames(2);
+    EXPECT_NE(harness.probe(scrolled_to), nullptr) << "the pretty text is where it was left";
+    EXPECT_EQ(harness.probe("body-row-0"), nullptr);
+}
+
 // The find bar open on `query`, its scroll target already honoured.
 app::AppState find_open(std::string_view query) {
     app::AppState state = *fixture("response_json_search");
