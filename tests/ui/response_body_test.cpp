@@ -5,6 +5,7 @@
 #include "app/ui/response/body_text.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <string>
 #include <vector>
@@ -315,6 +316,36 @@ TEST(BodyRows, PrettyAndRawKeepTheirOwnPlaces) {
     harness.frames(2);
     EXPECT_NE(harness.probe(scrolled_to), nullptr) << "the pretty text is where it was left";
     EXPECT_EQ(harness.probe("body-row-0"), nullptr);
+}
+
+// The top row drawn, from the probes.
+std::string top_row(const Harness& harness) {
+    for (const tk::Probe& p : harness.probes()) {
+        if (p.id.starts_with("body-row-")) return p.id;
+    }
+    return {};
+}
+
+TEST(BodyRows, TheWheelScrollsThreeRowsANotchWithinTheText) {
+    const app::AppState state = with_body(lines(200, "line"), "text/plain");
+    Harness harness(state);
+    fail_test(harness);
+    harness.frames(2);
+    const tk::Rect row = harness.require("body-row-2").rect;
+    const auto wheel = [&](float notches) {
+        ImGui::SetCurrentContext(harness.context());
+        ImGui::GetIO().MousePos = ImVec2(row.x + 20.0f, row.y + row.h / 2.0f);
+        ImGui::GetIO().MouseWheel = notches;
+        harness.frame();
+        harness.frame();
+        return top_row(harness);
+    };
+    EXPECT_EQ(wheel(-1.0f), "body-row-3");
+    EXPECT_EQ(wheel(-2.0f), "body-row-9");
+    EXPECT_EQ(wheel(5.0f), "body-row-0") << "never above the first row";
+    const std::string bottom = wheel(-1000.0f);
+    EXPECT_NE(harness.probe("body-row-199"), nullptr) << "the end shows the last row";
+    EXPECT_EQ(wheel(-1.0f), bottom) << "never past the last row";
 }
 
 // The find bar open on `query`, its scroll target already honoured.
