@@ -12,6 +12,7 @@
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
 #include "tests/ui/support/fixtures_response.hpp"
+#include "tests/ui/support/fixtures_widgets.hpp"
 
 namespace tavelin::test_ui {
 
@@ -109,6 +110,7 @@ const std::vector<Named>& named() {
         {"response_image_gif", [] { return response_image("gif"); }},
         {"response_image_webp", [] { return response_image("webp"); }},
         {"response_copy_large", response_copy_large},
+        {"templated", templated_state},
     };
     return all;
 }
@@ -119,6 +121,11 @@ std::vector<std::string_view> fixture_names() {
     std::vector<std::string_view> names;
     for (const Named& n : named()) names.push_back(n.name);
     return names;
+}
+
+Scene fixture_scene(std::string_view name) {
+    if (name == "templated") return draw_templated_scene;
+    return {};
 }
 
 std::optional<AppState> fixture(std::string_view name) {
