@@ -13,6 +13,7 @@
 #include "core/template/dynamic.hpp"
 #include "tests/ui/support/fixtures_menus.hpp"
 #include "tests/ui/support/fixtures_request.hpp"
+#include "tests/ui/support/fixtures_response.hpp"
 #include "tests/ui/support/fixtures_sidebar.hpp"
 #include "tests/ui/support/fixtures_widgets.hpp"
 
@@ -120,6 +121,14 @@ const std::vector<Named>& named() {
         {"collection_two_tabs", collection_two_tabs},
         {"two_collections", two_collections},
         {"file_menu_open", file_menu_state},
+        {"response_json_search", response_json_search},
+        {"response_timings", response_timings},
+        {"response_headers", response_headers},
+        {"response_image_png", [] { return response_image("png"); }},
+        {"response_image_jpeg", [] { return response_image("jpeg"); }},
+        {"response_image_gif", [] { return response_image("gif"); }},
+        {"response_image_webp", [] { return response_image("webp"); }},
+        {"response_copy_large", response_copy_large},
         {"templated", templated_state},
     };
     return all;
