@@ -282,6 +282,23 @@ TEST(UrlBar, FocusRequestTakesTheKeyboardForOneFrame) {
     EXPECT_EQ(harness.require(url_probe(state)).kind, tk::ProbeKind::TextField);
 }
 
+TEST(UrlBar, FocusRequestWaitsWhileADialogIsOpen) {
+    app::AppState state = with_tabs(2);
+    dispatch(state, action::FocusUrl{});
+    state.dialog = app::dialog::ConfirmQuit{};
+    Harness harness(state);
+    fail_test(harness);
+    // The dialog's own actions may come; the URL field neither takes the keyboard nor reports it.
+    for (const Action& a : harness.frames(2)) EXPECT_FALSE(std::holds_alternative<action::UrlFocused>(a));
+    EXPECT_FALSE(harness.require(url_probe(state)).selected);
+
+    app::AppState closed = state;
+    closed.dialog.reset();
+    harness.set_state(closed);
+    EXPECT_EQ(harness.frame(), (std::vector<Action>{action::UrlFocused{}}));
+    EXPECT_TRUE(harness.require(url_probe(closed)).selected);
+}
+
 TEST(UrlBar, UrlFieldWidthLeavesRoomForTheButtonsAndNeverShrinksBelowItsLeast) {
     struct Case {
         float available;

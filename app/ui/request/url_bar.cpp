@@ -54,10 +54,12 @@ void url_bar(Frame& frame, const Tab& tab, TabId id, const AppState& state, cons
     const float width = url_field_width(ImGui::GetContentRegionAvail().x, kit.scale());
     // The URL is edited in a copy; the copy leaves only in UrlEdited.
     std::string url = tab.request.url;
+    // Under a dialog the request waits: taking the keyboard then would cancel a dialog button's click.
+    const bool take_focus = state.focus_url && !state.dialog.has_value();
     const widgets::TextEditResult field = widgets::templated_field(
         kit, url, lookup, "Enter a URL, or paste a curl command", width / kit.scale(),
-        widgets::FieldId("url", id), {.request_focus = state.focus_url});
-    if (state.focus_url) actions.push_back(action::UrlFocused{});
+        widgets::FieldId("url", id), {.request_focus = take_focus});
+    if (take_focus) actions.push_back(action::UrlFocused{});
     if (field.changed) actions.push_back(action::UrlEdited{id, url});
     if (field.lost_focus && enter_arrived(field, kit.input())) actions.push_back(action::Send{id});
 
