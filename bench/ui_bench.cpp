@@ -58,6 +58,19 @@ void BM_AtlasBuild(benchmark::State& bench) {
 }
 BENCHMARK(BM_AtlasBuild)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The sidebar with 2,000 requests in 200 files of 20 folders, every folder and file open: the
+// tree is rebuilt every frame, rows out of view included.
+void BM_FrameSidebarLarge(benchmark::State& bench) {
+    draw_frames(bench, "sidebar_large");
+}
+BENCHMARK(BM_FrameSidebarLarge)->Unit(benchmark::kMicrosecond);
+
+// The same tree with a dialog over it.
+void BM_FrameConsolidateDialog(benchmark::State& bench) {
+    draw_frames(bench, "dialog_consolidate");
+}
+BENCHMARK(BM_FrameConsolidateDialog)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 namespace {

@@ -14,6 +14,7 @@
 #include "tests/ui/support/fixtures_menus.hpp"
 #include "tests/ui/support/fixtures_request.hpp"
 #include "tests/ui/support/fixtures_response.hpp"
+#include "tests/ui/support/fixtures_sidebar.hpp"
 #include "tests/ui/support/fixtures_widgets.hpp"
 
 namespace tavelin::test_ui {
@@ -104,6 +105,13 @@ const std::vector<Named>& named() {
         {"stale_active_tab", stale_active_tab},
         {"dialog_open", dialog_open},
         {"quick_open", quick_open},
+        {"sidebar_empty_recent", sidebar_empty_recent},
+        {"sidebar_tree", sidebar_tree},
+        {"sidebar_two_collections", sidebar_two_collections},
+        {"sidebar_warnings", sidebar_warnings},
+        {"sidebar_large", sidebar_large},
+        {"dialog_folder_auth", dialog_folder_auth},
+        {"dialog_consolidate", dialog_consolidate},
         {"auth_inherit", auth_inherit_fixture},
         {"body_json", body_json_fixture},
         {"auth_basic", auth_basic_fixture},
