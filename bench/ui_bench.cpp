@@ -109,7 +109,7 @@ const app::AppState& large_json_response() {
 }
 
 // Scrolled to the middle by a pending scroll target, which each frame honours again.
-void draw_large_body(benchmark::State& bench, app::BodyView view, bool preparing) {
+void draw_large_body(benchmark::State& bench, app::BodyView view, bool preparing, bool selected = false) {
     app::AppState state = large_json_response();
     app::Tab& tab = state.tabs.front();
     tab.body_view = view;
@@ -120,6 +120,15 @@ void draw_large_body(benchmark::State& bench, app::BodyView view, bool preparing
     if (preparing) tab.response->prepared.reset();
     test_ui::Harness harness(state, {.check_state = false});
     harness.frames(3);
+    if (selected) {
+        // A word selected on the first row in view, which every measured frame draws again.
+        for (const test_ui::tk::Probe& probe : harness.probes()) {
+            if (!probe.id.starts_with("body-row-")) continue;
+            harness.double_click(probe.id);
+            break;
+        }
+        if (harness.probe("body-selection") == nullptr) bench.SkipWithError("nothing was selected");
+    }
     for (auto _ : bench) benchmark::DoNotOptimize(harness.frame());
     bench.counters["lines"] = static_cast<double>(shown.line_count());
     bench.counters["matches"] = static_cast<double>(tab.search.matches.size());
@@ -139,5 +148,10 @@ void BM_FrameJson50MbPreparing(benchmark::State& bench) {
     draw_large_body(bench, app::BodyView::Pretty, true);
 }
 BENCHMARK(BM_FrameJson50MbPreparing)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameJson50MbPrettySelected(benchmark::State& bench) {
+    draw_large_body(bench, app::BodyView::Pretty, false, true);
+}
+BENCHMARK(BM_FrameJson50MbPrettySelected)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "app/ui/response/body_rows.hpp"
 #include "app/ui/response/row_paint.hpp"
 #include "app/ui/response/row_scroll.hpp"
+#include "app/ui/response/row_select.hpp"
 #include "app/ui/toolkit/widgets.hpp"
 #include "app/ui/widgets/highlight_json.hpp"
 #include "app/ui/widgets/syntax_colors.hpp"
@@ -163,6 +165,7 @@ void body_text(Frame& frame, const Tab& tab, const PreparedBody& body, std::vect
     ImGui::SetCursorScreenPos(ImVec2(origin.x + width, origin.y));
     ImGui::InvisibleButton("scroll", ImVec2(bar_width, view_height));
     const bool bar_active = ImGui::IsItemActive();
+    const bool bar_hovered = ImGui::IsItemHovered();
     if (ImGui::IsItemActivated()) {
         const float top = bar.thumb_top(window, window.clamp(first));
         const float at = ImGui::GetIO().MousePos.y - origin.y;
@@ -192,6 +195,25 @@ void body_text(Frame& frame, const Tab& tab, const PreparedBody& body, std::vect
     const ImVec2 start = ImGui::GetCursorScreenPos();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const std::size_t count = window.drawn_rows(top);
+
+    // The selection: a press on a drawn row (the gap below a row counts as that row), anywhere
+    // else it is dropped, except on the view's own scroll bars.
+    RowSelect select(kit, view_id, text);
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        const ImGuiWindow* rows_window = ImGui::GetCurrentWindow();
+        const bool inside = ImGui::IsWindowHovered() && rows_window->InnerRect.Contains(io.MousePos);
+        const float below = io.MousePos.y - start.y;
+        std::optional<std::uint64_t> row;
+        if (inside && below >= 0.0f) {
+            const auto k = static_cast<std::size_t>(below / pitch);
+            if (k < count) row = top + k;
+        }
+        const bool on_bars = bar_hovered || (ImGui::IsWindowHovered() && !inside);
+        select.press(row, ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left), on_bars);
+    }
+    if (ImGui::IsWindowHovered() && ImGui::GetCurrentWindow()->InnerRect.Contains(io.MousePos))
+        ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
+    const widgets::Rgba selection_colour = widgets::Rgba::opaque(kit.colours().selection);
     const std::span<const SearchMatch> matches = tab.search.matches;
     const SearchMatch* current = tab.search.current < matches.size()
                                      ? &matches[static_cast<std::size_t>(tab.search.current)]
@@ -215,16 +237,40 @@ void body_text(Frame& frame, const Tab& tab, const PreparedBody& body, std::vect
         while (next_match < matches.size() && matches[next_match].line < index) ++next_match;
         const std::vector<widgets::ColorSpan> background =
             match_spans(matches, next_match, index, row, current, colours.match, colours.current_match);
-        const widgets::TextLayout layout = widgets::layout_text_job(row.text, text_font, colours.text,
-                                                                    foreground, background, widgets::no_wrap);
+        widgets::TextLayout layout = widgets::layout_text_job(row.text, text_font, colours.text, foreground,
+                                                              background, widgets::no_wrap);
         const ImVec2 at(start.x, start.y + static_cast<float>(k) * pitch);
+        // The selection over the matches: laid out again, for the one row that has it.
+        const ByteRange selected = select.row(index, layout, row, io.MousePos.x - at.x);
+        std::optional<widgets::ColorSpan> selection;
+        if (!selected.empty()) {
+            selection =
+                widgets::ColorSpan{row.gutter + selected.start, row.gutter + selected.end, selection_colour};
+            std::vector<widgets::ColorSpan> painted = background;
+            painted.push_back(*selection);
+            layout = widgets::layout_text_job(row.text, text_font, colours.text, foreground, painted,
+                                              widgets::no_wrap);
+        }
         const std::vector<SectionBox> boxes = paint_row(*draw, *font, at, layout, row_height);
         const float row_width = boxes.empty() ? 0.0f : boxes.back().x + boxes.back().width - at.x;
         widest = std::max(widest, row_width);
-        if (kit.probes() != nullptr)
+        if (kit.probes() != nullptr) {
             record_row(kit, at, row_height, index, row, layout, boxes, foreground, background, colours,
                        row_width);
+            if (selection) {
+                kit.record(toolkit::Probe{
+                    toolkit::ProbeKind::Other,
+                    "body-selection",
+                    copied_text(row, selected),
+                    span_rect(layout, boxes, selection->start, selection->end, at.y, row_height),
+                    true,
+                    true,
+                    selection_colour.rgb(),
+                    {}});
+            }
+        }
     }
+    select.finish(io.MouseDown[ImGuiMouseButton_Left], io.WantTextInput, digits);
     memory.storage->SetFloat(memory.widest, widest);
     // The content: as wide as the widest row so far, exactly as tall as the view, so that only
     // the horizontal scroll is the toolkit's.
