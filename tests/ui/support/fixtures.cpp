@@ -11,6 +11,7 @@
 #include "app/model/surroundings.hpp"
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
+#include "tests/ui/support/fixtures_tools.hpp"
 
 namespace tavelin::test_ui {
 
@@ -100,6 +101,13 @@ const std::vector<Named>& named() {
         {"stale_active_tab", stale_active_tab},
         {"dialog_open", dialog_open},
         {"quick_open", quick_open},
+        {"quick_open_requests", quick_open_state},
+        {"env_editor", env_editor_state},
+        {"settings_light", [] { return settings_state(app::Theme::Light); }},
+        {"settings_dark", [] { return settings_state(app::Theme::Dark); }},
+        {"history", history_state},
+        {"cookies", cookies_state},
+        {"about", about_state},
     };
     return all;
 }
