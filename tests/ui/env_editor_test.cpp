@@ -14,7 +14,6 @@
 #include "core/json/json.hpp"
 #include "tests/ui/support/fixtures.hpp"
 #include "tests/ui/support/fixtures_tools.hpp"
-#include "tests/ui/tools_window.hpp"
 #include "tests/ui/ui_test.hpp"
 
 namespace tavelin::test_ui {
@@ -178,19 +177,6 @@ TEST(EnvEditor, ChoicesStartWithTheSharedEnvironment) {
     EXPECT_EQ(choices[2].text, "prod");
 }
 
-// The window frame's part: a fresh copy each frame, then the selection change and the save.
-ToolWindow env_editor_window(Harness& harness, const app::AppState& state) {
-    return ToolWindow(harness, "Environments",
-                      [&state](app::ui::Frame& frame, std::vector<app::Action>& actions) {
-                          app::EnvEditor copy = *state.env_editor;
-                          bool save = false;
-                          app::ui::windows::environment_editor(frame, copy, actions, save);
-                          if (copy.selected != state.env_editor->selected)
-                              actions.push_back(app::action::EnvEditorChanged{copy});
-                          if (save) actions.push_back(app::action::EnvEditorSave{});
-                      });
-}
-
 app::EnvEditor changed_editor(const std::vector<app::Action>& actions) {
     EXPECT_EQ(actions.size(), 1U);
     if (actions.empty() || !std::holds_alternative<app::action::EnvEditorChanged>(actions.back())) return {};
@@ -201,8 +187,7 @@ TEST(EnvEditor, PrivateValuesAreMaskedUntilRevealedWithoutDirtying) {
     const app::AppState state = env_editor_state();
     Harness harness(state);
     fail_test(harness);
-    ToolWindow window = env_editor_window(harness, state);
-    EXPECT_EQ(window(harness.frames(2)), std::vector<app::Action>{});
+    EXPECT_EQ(harness.frames(2), std::vector<app::Action>{});
     EXPECT_EQ(harness.require("env-masked-3").text, "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
     EXPECT_EQ(harness.probe("env-value-3"), nullptr);
     const tk::Probe& eye = harness.require("env-reveal-3");
@@ -211,7 +196,7 @@ TEST(EnvEditor, PrivateValuesAreMaskedUntilRevealedWithoutDirtying) {
     EXPECT_EQ(harness.probe("env-reveal-0"), nullptr);  // public rows have none
     EXPECT_FALSE(harness.require("env-save").enabled);
 
-    const app::EnvEditor revealed = changed_editor(window(harness.click("env-reveal-3")));
+    const app::EnvEditor revealed = changed_editor(harness.click("env-reveal-3"));
     EXPECT_EQ(revealed.revealed, (std::vector<std::pair<std::string, std::string>>{{"dev", "token"}}));
     EXPECT_FALSE(revealed.dirty);
 
@@ -219,12 +204,11 @@ TEST(EnvEditor, PrivateValuesAreMaskedUntilRevealedWithoutDirtying) {
     shown.env_editor = revealed;
     Harness again(shown);
     fail_test(again);
-    ToolWindow window2 = env_editor_window(again, shown);
-    window2(again.frames(2));
+    again.frames(2);
     EXPECT_EQ(again.require("env-reveal-3").text, "\U0001F648");
     EXPECT_EQ(again.probe("env-masked-3"), nullptr);
     EXPECT_FALSE(again.require("env-save").enabled);
-    EXPECT_TRUE(changed_editor(window2(again.click("env-reveal-3"))).revealed.empty());
+    EXPECT_TRUE(changed_editor(again.click("env-reveal-3")).revealed.empty());
 }
 
 TEST(EnvEditor, EditsRewriteBothFilesAndEnableSaveAtOnce) {
@@ -255,12 +239,11 @@ TEST(EnvEditor, EditsRewriteBothFilesAndEnableSaveAtOnce) {
         SCOPED_TRACE(c.name);
         Harness harness(state);
         fail_test(harness);
-        ToolWindow window = env_editor_window(harness, state);
-        window(harness.frames(2));
+        harness.frames(2);
         app::EnvEditor expected = *state.env_editor;
         c.expect(expected);
         expected.dirty = true;
-        EXPECT_EQ(changed_editor(window(harness.click(c.probe))), expected);
+        EXPECT_EQ(changed_editor(harness.click(c.probe)), expected);
     }
 }
 
@@ -269,14 +252,13 @@ TEST(EnvEditor, StructuredRowsAreReadOnlyAndSaveFollowsDirty) {
     state.env_editor->dirty = true;
     Harness harness(state);
     fail_test(harness);
-    ToolWindow window = env_editor_window(harness, state);
-    window(harness.frames(2));
+    harness.frames(2);
     EXPECT_EQ(harness.require("env-value-2").text, "(object; edit the JSON file)");
     EXPECT_EQ(harness.probe("env-delete-2"), nullptr);
     EXPECT_EQ(harness.probe("env-private-2"), nullptr);
     EXPECT_TRUE(harness.require("env-save").enabled);
-    EXPECT_EQ(window(harness.click("env-save")), (std::vector<app::Action>{app::action::EnvEditorSave{}}));
-    EXPECT_EQ(window(harness.click("env-new")),
+    EXPECT_EQ(harness.click("env-save"), (std::vector<app::Action>{app::action::EnvEditorSave{}}));
+    EXPECT_EQ(harness.click("env-new"),
               (std::vector<app::Action>{app::action::ShowDialog{app::Dialog{app::dialog::Prompt{
                   app::Prompt{app::prompt_kind::NewEnvironment{}, "New environment", ""}}}}}));
 }
@@ -285,23 +267,21 @@ TEST(EnvEditor, TheSharedEnvironmentIsChosenFromTheCombo) {
     const app::AppState state = env_editor_state();
     Harness harness(state);
     fail_test(harness);
-    ToolWindow window = env_editor_window(harness, state);
-    window(harness.frames(2));
+    harness.frames(2);
     EXPECT_EQ(harness.require("env-edit-sel").text, "dev");
-    window(harness.click("env-edit-sel"));
+    harness.click("env-edit-sel");
     EXPECT_EQ(harness.require("env-choice-0").text, "$shared (all environments)");
     EXPECT_TRUE(harness.require("env-choice-1").selected);
     app::EnvEditor expected = *state.env_editor;
     expected.selected = "$shared";
-    EXPECT_EQ(window(harness.click("env-choice-0")),
+    EXPECT_EQ(harness.click("env-choice-0"),
               (std::vector<app::Action>{app::action::EnvEditorChanged{expected}}));
 
     app::AppState shared = state;
     shared.env_editor->selected = "$shared";
     Harness again(shared);
     fail_test(again);
-    ToolWindow window2 = env_editor_window(again, shared);
-    window2(again.frames(2));
+    again.frames(2);
     EXPECT_EQ(again.require("env-edit-sel").text, "$shared");
     EXPECT_EQ(again.probe("env-name-0"), nullptr);  // the shared environment has no variables here
 }

@@ -11,7 +11,6 @@
 #include "app/ui/windows/history.hpp"
 #include "tests/ui/support/fixtures.hpp"
 #include "tests/ui/support/fixtures_tools.hpp"
-#include "tests/ui/tools_window.hpp"
 #include "tests/ui/ui_test.hpp"
 
 namespace tavelin::test_ui {
@@ -90,12 +89,6 @@ TEST(HistoryWindow, CutsCountCharactersNotBytes) {
     }
 }
 
-ToolWindow history_window(Harness& harness, const app::AppState& state) {
-    return ToolWindow(harness, "History", [&state](app::ui::Frame& frame, std::vector<app::Action>& actions) {
-        w::history_window(frame, state, actions);
-    });
-}
-
 TEST(HistoryWindow, RowsNewestFirstWithTheirTextsAndColours) {
     for (const app::Theme theme : {app::Theme::Light, app::Theme::Dark}) {
         SCOPED_TRACE(theme_name(theme));
@@ -103,8 +96,7 @@ TEST(HistoryWindow, RowsNewestFirstWithTheirTextsAndColours) {
         const app::AppState state = history_state();
         Harness harness(state, {.theme = theme});
         fail_test(harness);
-        ToolWindow window = history_window(harness, state);
-        EXPECT_EQ(window(harness.frames(2)), std::vector<app::Action>{});
+        EXPECT_EQ(harness.frames(2), std::vector<app::Action>{});
         EXPECT_EQ(harness.require("history-count").text, "5 request(s)");
         // Newest first: the last entry's row is above the first's.
         EXPECT_LT(harness.require("history-open-4").rect.y, harness.require("history-open-0").rect.y);
@@ -131,14 +123,10 @@ TEST(HistoryWindow, OpenRestoresByIndexAndClearEmpties) {
     const app::AppState state = history_state();
     Harness harness(state);
     fail_test(harness);
-    ToolWindow window = history_window(harness, state);
-    window(harness.frames(2));
-    EXPECT_EQ(window(harness.click("history-open-4")),
-              (std::vector<app::Action>{app::action::RestoreHistory{4}}));
-    EXPECT_EQ(window(harness.click("history-open-0")),
-              (std::vector<app::Action>{app::action::RestoreHistory{0}}));
-    EXPECT_EQ(window(harness.click("history-clear")),
-              (std::vector<app::Action>{app::action::ClearHistory{}}));
+    harness.frames(2);
+    EXPECT_EQ(harness.click("history-open-4"), (std::vector<app::Action>{app::action::RestoreHistory{4}}));
+    EXPECT_EQ(harness.click("history-open-0"), (std::vector<app::Action>{app::action::RestoreHistory{0}}));
+    EXPECT_EQ(harness.click("history-clear"), (std::vector<app::Action>{app::action::ClearHistory{}}));
 }
 
 TEST(HistoryWindow, EmptyOneAndOutOfRangeEntries) {
@@ -147,8 +135,7 @@ TEST(HistoryWindow, EmptyOneAndOutOfRangeEntries) {
     {
         Harness harness(state);
         fail_test(harness);
-        ToolWindow window = history_window(harness, state);
-        window(harness.frames(2));
+        harness.frames(2);
         EXPECT_EQ(harness.require("history-count").text, "0 request(s)");
         EXPECT_NE(harness.probe("history-clear"), nullptr);
     }
@@ -159,8 +146,7 @@ TEST(HistoryWindow, EmptyOneAndOutOfRangeEntries) {
     state.history[0].error.reset();
     Harness harness(state);
     fail_test(harness);
-    ToolWindow window = history_window(harness, state);
-    window(harness.frames(2));
+    harness.frames(2);
     EXPECT_EQ(harness.require("history-count").text, "1 request(s)");
     EXPECT_EQ(harness.require("history-time-0").text, w::history_time_text(UINT64_MAX));
     EXPECT_EQ(harness.require("history-status-0").text, "\u2014");
@@ -168,19 +154,12 @@ TEST(HistoryWindow, EmptyOneAndOutOfRangeEntries) {
               palette_colour(app::Theme::Light, &tk::Palette::normal));
 }
 
-ToolWindow cookies_window(Harness& harness, const cookies::CookieJar* jar) {
-    return ToolWindow(harness, "Cookies", [jar](app::ui::Frame& frame, std::vector<app::Action>& actions) {
-        w::cookies_window(frame, jar, actions);
-    });
-}
-
 TEST(CookiesWindow, RowsCutValuesAndDeleteByIndex) {
     const app::AppState state = cookies_state();
     const cookies::CookieJar& jar = state.cookie_jars.begin()->second;
     Harness harness(state);
     fail_test(harness);
-    ToolWindow window = cookies_window(harness, &jar);
-    EXPECT_EQ(window(harness.frames(2)), std::vector<app::Action>{});
+    EXPECT_EQ(harness.frames(2), std::vector<app::Action>{});
     EXPECT_EQ(harness.require("cookies-note").text,
               "Cookies are kept in memory per collection; `# @no-cookie-jar` skips them.");
     EXPECT_EQ(harness.require("cookie-name-0").text, "session");
@@ -193,20 +172,24 @@ TEST(CookiesWindow, RowsCutValuesAndDeleteByIndex) {
     EXPECT_EQ(value.hover, jar.cookies()[2].value);
     EXPECT_EQ(harness.require("cookie-delete-1").text, "\u00D7");
     EXPECT_EQ(harness.require("cookie-delete-1").hover, "");
-    EXPECT_EQ(window(harness.click("cookie-delete-1")),
-              (std::vector<app::Action>{app::action::DeleteCookie{1}}));
-    EXPECT_EQ(window(harness.click("cookies-clear")),
-              (std::vector<app::Action>{app::action::ClearCookies{}}));
+    EXPECT_EQ(harness.click("cookie-delete-1"), (std::vector<app::Action>{app::action::DeleteCookie{1}}));
+    EXPECT_EQ(harness.click("cookies-clear"), (std::vector<app::Action>{app::action::ClearCookies{}}));
 }
 
 TEST(CookiesWindow, NoJarOrAnEmptyOneSaysSo) {
-    const app::AppState state = empty_state();
-    const cookies::CookieJar empty;
-    for (const cookies::CookieJar* jar : {static_cast<const cookies::CookieJar*>(nullptr), &empty}) {
-        Harness harness(state);
+    // Without a collection the jar of requests outside every collection is shown.
+    app::AppState no_jar = empty_state();
+    no_jar.windows.cookies = true;
+    app::AppState empty_jar = no_jar;
+    empty_jar.cookie_jars.emplace(app::JarKey{}, cookies::CookieJar{});
+    // A current collection whose jar was never made, while another one's has cookies.
+    app::AppState other_jar = cookies_state();
+    other_jar.collections.push_back(collection_of("/home/user/shop", "shop", {}));
+    other_jar.active_collection = "/home/user/shop";
+    for (const app::AppState* state : {&no_jar, &empty_jar, &other_jar}) {
+        Harness harness(*state);
         fail_test(harness);
-        ToolWindow window = cookies_window(harness, jar);
-        window(harness.frames(2));
+        harness.frames(2);
         EXPECT_EQ(harness.require("cookies-empty").text, "No cookies yet.");
         EXPECT_EQ(harness.probe("cookies-clear"), nullptr);
     }

@@ -13,7 +13,6 @@
 #include "app/ui/windows/quick_open.hpp"
 #include "tests/ui/support/fixtures.hpp"
 #include "tests/ui/support/fixtures_tools.hpp"
-#include "tests/ui/tools_window.hpp"
 #include "tests/ui/ui_test.hpp"
 
 namespace tavelin::test_ui {
@@ -166,12 +165,6 @@ using app::Action;
 using tk::Key;
 using tk::KeyPress;
 
-ToolWindow quick_open_window(Harness& harness, const app::AppState& state) {
-    return ToolWindow(harness, nullptr, [&state](app::ui::Frame& frame, std::vector<Action>& actions) {
-        app::ui::windows::quick_open(frame, state, actions);
-    });
-}
-
 app::AppState three_candidates(std::uint64_t selected, std::string query = "") {
     app::AppState state = quick_open_state();
     // With "o": both requests of orders/list.http and "Create user" (its "post") match.
@@ -203,9 +196,8 @@ TEST(QuickOpen, ArrowsMoveTheSelectionWithinTheList) {
         const app::AppState state = three_candidates(c.stored, "o");
         Harness harness(state);
         fail_test(harness);
-        ToolWindow window = quick_open_window(harness, state);
-        window(harness.frames(2));
-        const std::vector<Action> got = window(harness.keys(c.presses));
+        harness.frames(2);
+        const std::vector<Action> got = harness.keys(c.presses);
         if (c.appended) {
             EXPECT_EQ(got, (std::vector<Action>{app::action::QuickOpen{app::QuickOpen{"o", *c.appended}}}));
         } else {
@@ -242,9 +234,8 @@ TEST(QuickOpen, EnterEscapeAndClickClose) {
         SCOPED_TRACE(c.name);
         Harness harness(state);
         fail_test(harness);
-        ToolWindow window = quick_open_window(harness, state);
-        window(harness.frames(2));
-        EXPECT_EQ(window(c.gesture(harness)), c.expected);
+        harness.frames(2);
+        EXPECT_EQ(c.gesture(harness), c.expected);
     }
 }
 
@@ -253,18 +244,15 @@ TEST(QuickOpen, EnterOnAnEmptyListAndNoCollection) {
     {
         Harness harness(nothing);
         fail_test(harness);
-        ToolWindow window = quick_open_window(harness, nothing);
-        window(harness.frames(2));
+        harness.frames(2);
         EXPECT_EQ(harness.require("quick-open-empty").text, "No matching requests");
-        EXPECT_EQ(window(harness.key(Key::Enter)),
-                  (std::vector<Action>{app::action::QuickOpen{std::nullopt}}));
+        EXPECT_EQ(harness.key(Key::Enter), (std::vector<Action>{app::action::QuickOpen{std::nullopt}}));
     }
     app::AppState none = empty_state();
     none.quick_open = app::QuickOpen{};
     Harness harness(none);
     fail_test(harness);
-    ToolWindow window = quick_open_window(harness, none);
-    EXPECT_EQ(window(harness.frame()),
+    EXPECT_EQ(harness.frame(),
               (std::vector<Action>{app::action::QuickOpen{std::nullopt},
                                    app::action::Error{"Open a collection to quick-open its requests"}}));
     EXPECT_EQ(harness.probe("quick-open"), nullptr);
@@ -274,8 +262,7 @@ TEST(QuickOpen, RowsReadLabelAndLocation) {
     const app::AppState state = three_candidates(0, "USR");
     Harness harness(state);
     fail_test(harness);
-    ToolWindow window = quick_open_window(harness, state);
-    EXPECT_EQ(window(harness.frames(2)), std::vector<Action>{});
+    EXPECT_EQ(harness.frames(2), std::vector<Action>{});
     EXPECT_EQ(harness.require("quick-open-row-0").text, "Create user    POST users.http");
     EXPECT_EQ(harness.require("quick-open-row-1").text, "Get users    GET users.http");
 }

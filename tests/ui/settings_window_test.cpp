@@ -13,7 +13,6 @@
 #include "app/ui/windows/settings.hpp"
 #include "tests/ui/support/fixtures.hpp"
 #include "tests/ui/support/fixtures_tools.hpp"
-#include "tests/ui/tools_window.hpp"
 #include "tests/ui/ui_test.hpp"
 
 namespace tavelin::test_ui {
@@ -71,16 +70,6 @@ TEST(SettingsWindow, CountsHeldToTheirRanges) {
     }
 }
 
-// The window frame's part: a fresh copy every frame, compared after the body.
-ToolWindow settings_window(Harness& harness, const app::AppState& state) {
-    return ToolWindow(harness, "Settings",
-                      [&state](app::ui::Frame& frame, std::vector<app::Action>& actions) {
-                          app::Settings copy = state.settings;
-                          w::settings_window(frame, copy, actions);
-                          w::append_settings_change(state.settings, copy, actions);
-                      });
-}
-
 TEST(SettingsWindow, UntouchedAppendsNothingEvenOffTheSteps) {
     for (const float zoom : {1.0f, 0.83f, 0.5f, 3.0f}) {
         SCOPED_TRACE(zoom);
@@ -89,9 +78,8 @@ TEST(SettingsWindow, UntouchedAppendsNothingEvenOffTheSteps) {
         state.settings.default_timeout_secs = 99999;  // outside the control's range
         Harness harness(state);
         fail_test(harness);
-        ToolWindow window = settings_window(harness, state);
-        EXPECT_EQ(window(harness.frames(3)), std::vector<app::Action>{});
-        EXPECT_EQ(window(harness.hover("settings-zoom")), std::vector<app::Action>{});
+        EXPECT_EQ(harness.frames(3), std::vector<app::Action>{});
+        EXPECT_EQ(harness.hover("settings-zoom"), std::vector<app::Action>{});
     }
 }
 
@@ -102,8 +90,7 @@ TEST(SettingsWindow, SliderEndsShowTheirPercentages) {
         state.settings.zoom = zoom;
         Harness harness(state);
         fail_test(harness);
-        ToolWindow window = settings_window(harness, state);
-        window(harness.frames(2));
+        harness.frames(2);
         EXPECT_EQ(harness.require("settings-zoom").text, text);
     }
 }
@@ -140,9 +127,8 @@ TEST(SettingsWindow, EachEditAppendsTheWholeCopy) {
         SCOPED_TRACE(c.name);
         Harness harness(state);
         fail_test(harness);
-        ToolWindow window = settings_window(harness, state);
-        window(harness.frames(2));
-        const std::vector<app::Action> got = window(c.gesture(harness));
+        harness.frames(2);
+        const std::vector<app::Action> got = c.gesture(harness);
         ASSERT_FALSE(got.empty());
         app::Settings expected = state.settings;
         c.expect(expected);
@@ -158,23 +144,20 @@ TEST(SettingsWindow, CaFileRow) {
     {
         Harness harness(state);
         fail_test(harness);
-        ToolWindow window = settings_window(harness, state);
-        window(harness.frames(2));
+        harness.frames(2);
         EXPECT_EQ(harness.require("settings-ca-file").text, "System store only");
         EXPECT_EQ(harness.probe("settings-clear-ca"), nullptr);
         EXPECT_EQ(harness.require("settings-add-ca").text, "Add CA file\u2026");
-        EXPECT_EQ(window(harness.click("settings-add-ca")),
-                  (std::vector<app::Action>{app::action::PickCaFile{}}));
+        EXPECT_EQ(harness.click("settings-add-ca"), (std::vector<app::Action>{app::action::PickCaFile{}}));
     }
     state.settings.ca_file = "/etc/ssl/extra.pem";
     Harness harness(state);
     fail_test(harness);
-    ToolWindow window = settings_window(harness, state);
-    window(harness.frames(2));
+    harness.frames(2);
     EXPECT_EQ(harness.require("settings-ca-file").text, "/etc/ssl/extra.pem");
     app::Settings cleared = state.settings;
     cleared.ca_file.reset();
-    EXPECT_EQ(window(harness.click("settings-clear-ca")),
+    EXPECT_EQ(harness.click("settings-clear-ca"),
               (std::vector<app::Action>{app::action::SettingsChanged{cleared}}));
 }
 

@@ -140,6 +140,9 @@ class InputLayer {
     // Marks one press taken: the key then reaches neither a later reader nor the toolkit until
     // it is released.
     void take_press(KeyPress& press);
+    // This frame's typed text, in the order it came (characters above U+FFFF included, which the
+    // toolkit's own 16-bit input cannot carry).
+    std::u32string_view text() const noexcept { return text_; }
     // The modifiers held at the last key event.
     Mods mods() const noexcept { return mods_; }
 

@@ -14,7 +14,7 @@
 
 namespace tavelin::app::ui::toolkit {
 
-enum class ProbeKind : std::uint8_t { Label, Button, Link, Spinner, Panel, Other };
+enum class ProbeKind : std::uint8_t { Label, Button, Link, Spinner, Panel, TextField, Other };
 
 struct Probe {
     ProbeKind kind = ProbeKind::Other;

@@ -146,6 +146,12 @@ void Toolkit::copy_text(std::string_view text) const {
     }
 }
 
+std::string Toolkit::paste_text() const {
+    if (hooks_.paste_text) return hooks_.paste_text();
+    const char* text = ImGui::GetClipboardText();
+    return text != nullptr ? std::string(text) : std::string();
+}
+
 float Toolkit::stored_size(unsigned int id, float fallback) const {
     const auto found = sizes_.find(id);
     return found == sizes_.end() ? fallback : found->second;

@@ -20,7 +20,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "app/model/settings.hpp"
@@ -42,6 +45,15 @@ struct Hooks {
     std::function<void(std::chrono::milliseconds)> repaint_after;
     // Hands text to the clipboard. Empty: the toolkit's own clipboard handler.
     std::function<void(std::string_view)> copy_text;
+    // The clipboard's text, for pasting. Empty: the toolkit's own clipboard handler.
+    std::function<std::string()> paste_text;
+};
+
+// Memory that one kind of widget keeps between frames (text cursors, for one), made on first use
+// and dropped with the toolkit.
+class WidgetMemory {
+  public:
+    virtual ~WidgetMemory() = default;
 };
 
 // The last atlas build: its texture size and how long building it took.
@@ -87,6 +99,15 @@ class Toolkit {
     std::chrono::steady_clock::time_point now() const;
     void repaint_after(std::chrono::milliseconds delay) const;
     void copy_text(std::string_view text) const;
+    std::string paste_text() const;
+
+    // The memory of the widget kind T (derived from WidgetMemory), made on first use.
+    template <class T>
+    T& memory() {
+        std::unique_ptr<WidgetMemory>& slot = memories_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<T>();
+        return static_cast<T&>(*slot);
+    }
 
     // Sizes of resizable panels by toolkit id, kept in the toolkit's memory file.
     float stored_size(unsigned int id, float fallback) const;
@@ -114,6 +135,7 @@ class Toolkit {
     bool style_built_ = false;
     std::unordered_map<unsigned int, float> sizes_;
     ProbeRegistry* probes_ = nullptr;
+    std::unordered_map<std::type_index, std::unique_ptr<WidgetMemory>> memories_;
     ImGuiContext* context_ = nullptr;
 };
 

@@ -146,7 +146,7 @@ EnvGridEdit env_grid_rows(Frame& frame, EnvEditor& copy, std::vector<EnvRow>& ro
             ImGui::PopID();
             continue;
         }
-        if (env_editor_field(frame, fmt::format("env-name-{}", n), row.name, kit.pt(name_width), false)) {
+        if (env_editor_field(frame, fmt::format("env-name-{}", n), row.name, name_width, false)) {
             edit.changed = true;
         }
         ImGui::TableNextColumn();

@@ -2,15 +2,17 @@
 
 #include <imgui.h>
 
-#include "app/ui/toolkit/widgets.hpp"
+#include "app/ui/widgets/text_edit.hpp"
 
 namespace tavelin::app::ui::windows {
 
 bool env_editor_field(Frame& frame, const std::string& id, std::string& text, float width, bool mono) {
-    (void)width;
-    ImGui::AlignTextToFramePadding();
-    toolkit::label(*frame.toolkit, text, mono ? toolkit::TextStyle::Mono : toolkit::TextStyle::Normal, id);
-    return false;
+    toolkit::Toolkit& kit = *frame.toolkit;
+    // Points: the widget scales its width itself.
+    const widgets::TextEditResult result = widgets::text_edit(
+        kit, text,
+        {.id = id, .width = width, .font = mono ? toolkit::FontRole::Mono : toolkit::FontRole::Body});
+    return result.changed;
 }
 
 }  // namespace tavelin::app::ui::windows

@@ -9,7 +9,7 @@
 
 namespace tavelin::app::ui::windows {
 
-// True in the frame its text changed.
+// True in the frame its text changed. `width` in points.
 bool env_editor_field(Frame& frame, const std::string& id, std::string& text, float width, bool mono);
 
 }  // namespace tavelin::app::ui::windows

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/ui/toolkit/widgets.hpp"
+#include "app/ui/widgets/method_color.hpp"
 #include "app/ui/windows/history_label.hpp"
 #include "app/ui/windows/history_text.hpp"
 
@@ -57,7 +58,7 @@ void history_rows(Frame& frame, const AppState& state, bool dark, std::vector<Ac
             toolkit::label(kit, no_status, TextStyle::Normal, fmt::format("history-status-{}", index));
         }
         ImGui::TableNextColumn();
-        coloured_label(kit, entry.method, kit.colours().normal, toolkit::FontRole::Mono,
+        coloured_label(kit, entry.method, widgets::method_color(entry.method, dark), toolkit::FontRole::Mono,
                        fmt::format("history-method-{}", index));
         ImGui::TableNextColumn();
         toolkit::label(kit, first_chars(entry.url, history_url_chars), TextStyle::Normal,

@@ -16,78 +16,66 @@ namespace {
 
 using toolkit::Key;
 
-constexpr float window_width = 520.0f;
-constexpr float window_height = 360.0f;
-constexpr float window_top = 60.0f;
-
-void open_and_close(const QuickOpenCandidate& row, std::vector<Action>& actions) {
+void open_and_close(const QuickOpenCandidate& row, QuickOpenPass& pass, std::vector<Action>& actions) {
     actions.push_back(action::OpenRequest{row.file, row.index});
     actions.push_back(action::QuickOpen{std::nullopt});
+    pass.closed = true;
+}
+
+void close(QuickOpenPass& pass, std::vector<Action>& actions) {
+    actions.push_back(action::QuickOpen{std::nullopt});
+    pass.closed = true;
 }
 
 }  // namespace
 
-void quick_open(Frame& frame, const AppState& state, std::vector<Action>& actions) {
-    if (!state.quick_open) return;
+bool quick_open_prepare(Frame& frame, const AppState& state, QuickOpenPass& pass,
+                        std::vector<Action>& actions) {
     if (state.collections.empty()) {
-        actions.push_back(action::QuickOpen{std::nullopt});
+        close(pass, actions);
         actions.push_back(action::Error{"Open a collection to quick-open its requests"});
-        return;
+        return false;
     }
-    toolkit::Toolkit& kit = *frame.toolkit;
-    const QuickOpenRanking ranking = rank_quick_open(state, *state.quick_open);
+    pass.ranking = rank_quick_open(state, pass.edited);
 
-    // Taken before the window is drawn, so that the query field never sees them; held Ctrl
-    // makes them someone else's.
-    toolkit::InputLayer& input = kit.input();
+    // Taken before the window is drawn, so that the query field never sees them; with Ctrl held
+    // they are someone else's.
+    toolkit::InputLayer& input = frame.toolkit->input();
     if (input.take(Key::Escape)) {
-        actions.push_back(action::QuickOpen{std::nullopt});
-        return;
+        close(pass, actions);
+        return false;
     }
     if (input.take(Key::Enter)) {
-        if (ranking.selected < ranking.rows.size()) {
-            open_and_close(ranking.rows[ranking.selected], actions);
+        if (pass.ranking.selected < pass.ranking.rows.size()) {
+            open_and_close(pass.ranking.rows[pass.ranking.selected], pass, actions);
         } else {
-            actions.push_back(action::QuickOpen{std::nullopt});
+            close(pass, actions);
         }
-        return;
+        return false;
     }
     const bool up = input.take(Key::Up);
     const bool down = input.take(Key::Down);
-    QuickOpen edited = *state.quick_open;
-    edited.selected = move_selection(edited.selected, ranking.selected, ranking.rows.size(), up, down);
-
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(
-        ImVec2(viewport->WorkPos.x + viewport->WorkSize.x / 2.0f, viewport->WorkPos.y + kit.pt(window_top)),
-        ImGuiCond_Always, ImVec2(0.5f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(kit.pt(window_width), kit.pt(window_height)), ImGuiCond_Always);
-    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                                       ImGuiWindowFlags_NoSavedSettings;
-    if (ImGui::Begin(quick_open_title, nullptr, flags)) {
-        QuickOpenRanking shown = ranking;
-        shown.selected = static_cast<std::size_t>(edited.selected);
-        if (shown.selected >= shown.rows.size()) shown.selected = ranking.selected;
-        quick_open_window(frame, shown, edited, up || down, actions);
-    }
-    ImGui::End();
-
-    if (edited != *state.quick_open) actions.push_back(action::QuickOpen{edited});
+    pass.edited.selected =
+        move_selection(pass.edited.selected, pass.ranking.selected, pass.ranking.rows.size(), up, down);
+    pass.arrow = up || down;
+    return true;
 }
 
-void quick_open_window(Frame& frame, const QuickOpenRanking& ranking, QuickOpen& edited,
-                       bool scroll_to_selected, std::vector<Action>& actions) {
-    if (quick_open_field(frame, edited.query)) edited.selected = 0;
+void quick_open_window(Frame& frame, const AppState& /*state*/, QuickOpenPass& pass,
+                       std::vector<Action>& actions) {
+    // The row shown selected: the one the arrows moved to, else the stored one clamped.
+    const std::size_t selected =
+        pass.arrow ? static_cast<std::size_t>(pass.edited.selected) : pass.ranking.selected;
+    if (quick_open_field(frame, pass.edited.query)) pass.edited.selected = 0;
     ImGui::Separator();
     if (ImGui::BeginChild("quick-open-rows", ImVec2(0.0f, 0.0f))) {
-        quick_open_rows(frame, ranking, scroll_to_selected, actions);
+        quick_open_rows(frame, pass.ranking, selected, pass.arrow, pass, actions);
     }
     ImGui::EndChild();
 }
 
-void quick_open_rows(Frame& frame, const QuickOpenRanking& ranking, bool scroll_to_selected,
-                     std::vector<Action>& actions) {
+void quick_open_rows(Frame& frame, const QuickOpenRanking& ranking, std::size_t selected,
+                     bool scroll_to_selected, QuickOpenPass& pass, std::vector<Action>& actions) {
     toolkit::Toolkit& kit = *frame.toolkit;
     if (ranking.rows.empty()) {
         toolkit::label(kit, "No matching requests", toolkit::TextStyle::Weak, "quick-open-empty");
@@ -97,10 +85,10 @@ void quick_open_rows(Frame& frame, const QuickOpenRanking& ranking, bool scroll_
     for (std::size_t n = 0; n < ranking.rows.size(); ++n) {
         const QuickOpenCandidate& row = ranking.rows[n];
         const std::string text = fmt::format("{}    {}", row.label, row.location);
-        const bool selected = n == ranking.selected;
+        const bool is_selected = n == selected;
         ImGui::PushID(static_cast<int>(n));
         const std::string shown = toolkit::needs_atlas_mapping(text) ? toolkit::atlas_text(text) : text;
-        const bool clicked = ImGui::Selectable((shown + "##row").c_str(), selected);
+        const bool clicked = ImGui::Selectable((shown + "##row").c_str(), is_selected);
         ImGui::PopID();
         if (kit.probes() != nullptr) {
             const ImVec2 min = ImGui::GetItemRectMin();
@@ -110,12 +98,12 @@ void quick_open_rows(Frame& frame, const QuickOpenRanking& ranking, bool scroll_
                                       text,
                                       toolkit::Rect{min.x, min.y, max.x - min.x, max.y - min.y},
                                       true,
-                                      selected,
+                                      is_selected,
                                       kit.colours().normal,
                                       {}});
         }
-        if (selected && scroll_to_selected) ImGui::SetScrollHereY();
-        if (clicked) open_and_close(row, actions);
+        if (is_selected && scroll_to_selected) ImGui::SetScrollHereY();
+        if (clicked && !pass.closed) open_and_close(row, pass, actions);
     }
     ImGui::PopFont();
 }

@@ -1,13 +1,19 @@
 #include "app/ui/windows/quick_open_field.hpp"
 
-#include "app/ui/toolkit/widgets.hpp"
+#include "app/ui/widgets/text_edit.hpp"
 
 namespace tavelin::app::ui::windows {
 
 bool quick_open_field(Frame& frame, std::string& query) {
-    toolkit::label(*frame.toolkit, query.empty() ? "Type to find a request\u2026" : query,
-                   toolkit::TextStyle::Weak, "quick-open");
-    return false;
+    toolkit::Toolkit& kit = *frame.toolkit;
+    // The field asks for the keyboard every frame; the widget does nothing while it has it, so
+    // the caret and selection stay where the user put them.
+    const widgets::TextEditResult result = widgets::text_edit(kit, query,
+                                                              {.id = "quick-open",
+                                                               .hint = "Type to find a request\u2026",
+                                                               .font = toolkit::FontRole::Body,
+                                                               .request_focus = true});
+    return result.changed;
 }
 
 }  // namespace tavelin::app::ui::windows

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/ui/toolkit/widgets.hpp"
+#include "app/ui/widgets/text_edit.hpp"
 #include "app/ui/windows/settings_controls.hpp"
 #include "core/text/utf8.hpp"
 
@@ -135,11 +136,13 @@ void append_settings_change(const Settings& stored, const Settings& copy, std::v
 namespace {
 
 void proxy_url_field(Frame& frame, std::string& url) {
-    toolkit::Toolkit& kit = *frame.toolkit;
-    (void)proxy_hint;
-    (void)url;
-    toolkit::label(kit, url, TextStyle::Mono, "settings-proxy-url");
-    (void)proxy_field_width;
+    // Stored as typed: trimming, and a blank manual URL counting as none, belong to the
+    // conversion of the settings into transfer options.
+    widgets::text_edit(*frame.toolkit, url,
+                       {.id = "settings-proxy-url",
+                        .width = proxy_field_width,
+                        .hint = proxy_hint,
+                        .font = toolkit::FontRole::Body});
 }
 
 }  // namespace

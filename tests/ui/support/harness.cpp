@@ -71,6 +71,7 @@ Harness::Harness(const app::AppState& state, HarnessOptions options)
     hooks.now = [this] { return clock_; };
     hooks.repaint_after = [this](std::chrono::milliseconds) { ++repaints_; };
     hooks.copy_text = [this](std::string_view text) { clipboard_.emplace_back(text); };
+    hooks.paste_text = [this] { return clipboard_.empty() ? std::string() : clipboard_.back(); };
     kit_ = std::make_unique<tk::Toolkit>(system_font_files(), std::move(hooks));
     if (!options_.own_atlas) kit_->adopt_fonts(shared_atlas().fonts);
     kit_->set_theme(options_.theme);
@@ -141,6 +142,12 @@ void Harness::move_to(std::string_view name) {
 std::vector<app::Action> Harness::hover(std::string_view name) {
     move_to(name);
     // The toolkit shows hover text after a delay; enough frames to pass it.
+    return frames(40);
+}
+
+std::vector<app::Action> Harness::hover_at(float x, float y) {
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().MousePos = ImVec2(x, y);
     return frames(40);
 }
 

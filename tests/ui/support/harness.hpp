@@ -56,6 +56,8 @@ class Harness {
     std::vector<app::Action> click(std::string_view probe, MouseButton button = MouseButton::Primary);
     std::vector<app::Action> double_click(std::string_view probe);
     std::vector<app::Action> hover(std::string_view probe);
+    // Moves the pointer to (x, y) in window pixels and waits as hover() does.
+    std::vector<app::Action> hover_at(float x, float y);
     // Drags from the probe's centre by (dx, dy) pixels.
     std::vector<app::Action> drag(std::string_view probe, float dx, float dy);
     // A press and release of the key with the modifiers held, in one frame.
@@ -70,7 +72,9 @@ class Harness {
     // Like probe(), but a missing probe is reported as a failure.
     const tk::Probe& require(std::string_view id_or_text) const;
 
+    // Everything handed to the clipboard, oldest first; a paste reads the last one.
     const std::vector<std::string>& clipboard() const noexcept { return clipboard_; }
+    void put_clipboard(std::string text) { clipboard_.push_back(std::move(text)); }
     int repaint_requests() const noexcept { return repaints_; }
     tk::Toolkit& toolkit() noexcept { return *kit_; }
     ImGuiContext* context() const noexcept { return context_; }
