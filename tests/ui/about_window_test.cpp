@@ -40,27 +40,28 @@ TEST(AboutWindow, DrawsHeadingLibraryAndGrid) {
     const app::AppState state = about_state();
     Harness harness(state);
     fail_test(harness);
-});
-EXPECT_EQ(harness.frames(2), std::vector<app::Action>{});
-EXPECT_EQ(harness.require("about-heading").text, "tavelin 0.2.2");
-EXPECT_EQ(harness.require("about-heading").colour, palette_colour(app::Theme::Light, &tk::Palette::strong));
-EXPECT_EQ(harness.require("about-purpose").text, "A small API client for .http files.");
-EXPECT_TRUE(harness.require("about-curl").text.starts_with("libcurl ")) << harness.require("about-curl").text;
-EXPECT_EQ(harness.require("about-shortcuts").text, "Shortcuts");
-for (std::size_t n = 0; n < app::ui::SHORTCUTS.size(); ++n) {
-    SCOPED_TRACE(n);
-    const tk::Probe& key = harness.require("keys-key-" + std::to_string(n));
-    const tk::Probe& meaning = harness.require("keys-meaning-" + std::to_string(n));
-    EXPECT_EQ(key.text, app::ui::SHORTCUTS[n].keys);
-    EXPECT_EQ(meaning.text, app::ui::SHORTCUTS[n].meaning);
-    // One grid row: the meaning beside its key, rows going down.
-    EXPECT_FLOAT_EQ(key.rect.y, meaning.rect.y);
-    EXPECT_LT(key.rect.x, meaning.rect.x);
-    if (n > 0) {
-        EXPECT_GT(key.rect.y, harness.require("keys-key-" + std::to_string(n - 1)).rect.y);
+    EXPECT_EQ(harness.frames(2), std::vector<app::Action>{});
+    EXPECT_EQ(harness.require("about-heading").text, "tavelin 0.2.2");
+    EXPECT_EQ(harness.require("about-heading").colour,
+              palette_colour(app::Theme::Light, &tk::Palette::strong));
+    EXPECT_EQ(harness.require("about-purpose").text, "A small API client for .http files.");
+    EXPECT_TRUE(harness.require("about-curl").text.starts_with("libcurl "))
+        << harness.require("about-curl").text;
+    EXPECT_EQ(harness.require("about-shortcuts").text, "Shortcuts");
+    for (std::size_t n = 0; n < app::ui::SHORTCUTS.size(); ++n) {
+        SCOPED_TRACE(n);
+        const tk::Probe& key = harness.require("keys-key-" + std::to_string(n));
+        const tk::Probe& meaning = harness.require("keys-meaning-" + std::to_string(n));
+        EXPECT_EQ(key.text, app::ui::SHORTCUTS[n].keys);
+        EXPECT_EQ(meaning.text, app::ui::SHORTCUTS[n].meaning);
+        // One grid row: the meaning beside its key, rows going down.
+        EXPECT_FLOAT_EQ(key.rect.y, meaning.rect.y);
+        EXPECT_LT(key.rect.x, meaning.rect.x);
+        if (n > 0) {
+            EXPECT_GT(key.rect.y, harness.require("keys-key-" + std::to_string(n - 1)).rect.y);
+        }
     }
-}
-EXPECT_EQ(harness.probe("keys-key-8"), nullptr);
+    EXPECT_EQ(harness.probe("keys-key-8"), nullptr);
 }
 
 }  // namespace

@@ -247,6 +247,22 @@ TEST(EnvEditor, EditsRewriteBothFilesAndEnableSaveAtOnce) {
     }
 }
 
+// Typed into the grid: the renamed number keeps its stored value, so Save writes a number.
+TEST(EnvEditor, RenamingInTheGridKeepsTheStoredValue) {
+    const app::AppState state = env_editor_state();
+    Harness harness(state);
+    fail_test(harness);
+    harness.frames(2);
+    harness.click("env-name-1");
+    harness.key(tk::Key::End);
+    const app::EnvEditor edited = changed_editor(harness.type("s"));
+    EXPECT_TRUE(edited.dirty);
+    const env::EnvVar& renamed = edited.envs.public_.envs[0].vars[1];
+    EXPECT_EQ(renamed.name, "ports");
+    EXPECT_EQ(renamed.value, "8080");
+    EXPECT_EQ(renamed.original, json::parse("8080").value());
+}
+
 TEST(EnvEditor, StructuredRowsAreReadOnlyAndSaveFollowsDirty) {
     app::AppState state = env_editor_state();
     state.env_editor->dirty = true;

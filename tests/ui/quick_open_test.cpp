@@ -258,6 +258,14 @@ TEST(QuickOpen, EnterOnAnEmptyListAndNoCollection) {
     EXPECT_EQ(harness.probe("quick-open"), nullptr);
 }
 
+TEST(QuickOpen, TypingGoesToTheFieldAndResetsTheSelection) {
+    const app::AppState state = three_candidates(2, "");
+    Harness harness(state);
+    fail_test(harness);
+    harness.frames(2);
+    EXPECT_EQ(harness.type("o"), (std::vector<Action>{app::action::QuickOpen{app::QuickOpen{"o", 0}}}));
+}
+
 TEST(QuickOpen, RowsReadLabelAndLocation) {
     const app::AppState state = three_candidates(0, "USR");
     Harness harness(state);

@@ -26,6 +26,10 @@ void cookies_window(Frame& frame, const cookies::CookieJar* jar, std::vector<Act
     if (toolkit::button(kit, "Clear all", {.id = "cookies-clear"})) actions.push_back(action::ClearCookies{});
     // The window scrolls the grid itself, so that it takes no more room than its rows.
     if (ImGui::BeginTable("cookies", 5, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
+        for (int column = 0; column < 5; ++column) {
+            ImGui::TableSetupColumn(
+                nullptr, column == 3 ? ImGuiTableColumnFlags_WidthStretch : ImGuiTableColumnFlags_WidthFixed);
+        }
         ImGui::TableNextRow();
         for (const char* heading : {"Domain", "Path", "Name", "Value"}) {
             ImGui::TableNextColumn();

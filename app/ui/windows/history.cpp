@@ -29,6 +29,12 @@ void history_window(Frame& frame, const AppState& state, std::vector<Action>& ac
     ImGui::Separator();
     if (ImGui::BeginChild("history-scroll", ImVec2(0.0f, 0.0f))) {
         if (ImGui::BeginTable("history", 5, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
+            // The URL takes the width the other columns leave and is clipped there; its hover
+            // text has it whole.
+            for (int column = 0; column < 5; ++column) {
+                ImGui::TableSetupColumn(nullptr, column == 3 ? ImGuiTableColumnFlags_WidthStretch
+                                                             : ImGuiTableColumnFlags_WidthFixed);
+            }
             history_rows(frame, state, kit.dark(), actions);
             ImGui::EndTable();
         }

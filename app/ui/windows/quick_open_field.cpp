@@ -1,18 +1,22 @@
 #include "app/ui/windows/quick_open_field.hpp"
 
+#include <imgui.h>
+
 #include "app/ui/widgets/text_edit.hpp"
 
 namespace tavelin::app::ui::windows {
 
 bool quick_open_field(Frame& frame, std::string& query) {
     toolkit::Toolkit& kit = *frame.toolkit;
-    // The field asks for the keyboard every frame; the widget does nothing while it has it, so
-    // the caret and selection stay where the user put them.
+    // The field asks for the keyboard every frame (the widget does nothing while it has it, so
+    // the caret and selection stay where the user put them), except while another widget is
+    // being pressed: a row clicked must get its release.
+    const bool another_pressed = ImGui::IsAnyItemActive();
     const widgets::TextEditResult result = widgets::text_edit(kit, query,
                                                               {.id = "quick-open",
                                                                .hint = "Type to find a request\u2026",
                                                                .font = toolkit::FontRole::Body,
-                                                               .request_focus = true});
+                                                               .request_focus = !another_pressed});
     return result.changed;
 }
 
