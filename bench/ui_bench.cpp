@@ -9,7 +9,9 @@
 #include <string>
 
 #include "app/ui/toolkit/fonts.hpp"
+#include "app/ui/windows/quick_open_rank.hpp"
 #include "tests/ui/support/fixtures.hpp"
+#include "tests/ui/support/fixtures_tools.hpp"
 #include "tests/ui/support/harness.hpp"
 
 namespace {
@@ -56,5 +58,27 @@ void BM_AtlasBuild(benchmark::State& bench) {
     bench.counters["atlas_MiB_rgba"] = static_cast<double>(width) * height * 4 / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_AtlasBuild)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Quick open over 2,000 requests in 40 files with a query typed: the ranking alone (search
+// texts, lower-casing, scoring, sorting), and whole frames with the window drawn.
+namespace {
+
+void BM_QuickOpenRank2000(benchmark::State& bench) {
+    const app::AppState state = test_ui::quick_open_many(2000, "req 12 items");
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(app::ui::windows::rank_quick_open(state, *state.quick_open));
+    }
+}
+BENCHMARK(BM_QuickOpenRank2000)->Unit(benchmark::kMillisecond);
+
+void BM_FrameQuickOpen2000(benchmark::State& bench) {
+    const app::AppState state = test_ui::quick_open_many(2000, "req 12 items");
+    test_ui::Harness harness(state, {.check_state = false});
+    harness.frames(3);
+    for (auto _ : bench) benchmark::DoNotOptimize(harness.frame());
+}
+BENCHMARK(BM_FrameQuickOpen2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -139,6 +139,27 @@ TEST(SettingsWindow, EachEditAppendsTheWholeCopy) {
     }
 }
 
+TEST(SettingsWindow, TheProxyFieldShowsOnlyForManual) {
+    for (const app::ProxyMode mode : {app::ProxyMode::System, app::ProxyMode::None, app::ProxyMode::Manual}) {
+        app::AppState state = settings_state(app::Theme::Light);
+        state.settings.proxy_mode = mode;
+        state.settings.proxy_url = "http://typed:secret@proxy:3128";
+        Harness harness(state);
+        fail_test(harness);
+        EXPECT_EQ(harness.frames(2), std::vector<app::Action>{});
+        const tk::Probe* field = harness.probe("settings-proxy-url");
+        EXPECT_EQ(field != nullptr, mode == app::ProxyMode::Manual);
+        if (field != nullptr) {
+            EXPECT_EQ(field->text, state.settings.proxy_url);
+            // Below the radio buttons.
+            EXPECT_GT(field->rect.y, harness.require("proxy-manual").rect.y);
+        }
+        EXPECT_TRUE(
+            harness.require(mode == app::ProxyMode::Manual ? "proxy-manual" : "proxy-system").selected ||
+            mode == app::ProxyMode::None);
+    }
+}
+
 TEST(SettingsWindow, CaFileRow) {
     app::AppState state = settings_state(app::Theme::Light);
     {
