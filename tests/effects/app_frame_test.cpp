@@ -122,10 +122,15 @@ TEST_F(AppFrame, AnActionPostedByAnImmediateEffectIsAppliedInTheSameDrain) {
     EXPECT_EQ(app->state().status, "Cannot watch " + folder.path().string() + ": out of watches");
     EXPECT_TRUE(app->state().status_is_error);
     EXPECT_EQ(app->state().collections.size(), 1U);
+    // The environments' load, started by the same action, may post its result while the drain
+    // still runs; the Error must come right after the action that caused it all the same.
     const std::vector<std::string> entries = journal->entries();
-    ASSERT_EQ(entries.size(), 2U) << ::testing::PrintToString(entries);
+    ASSERT_GE(entries.size(), 2U) << ::testing::PrintToString(entries);
     EXPECT_TRUE(entries[0].starts_with("action CollectionLoaded"));
     EXPECT_TRUE(entries[1].starts_with("action Error"));
+    for (std::size_t i = 2; i < entries.size(); ++i) {
+        EXPECT_TRUE(entries[i].starts_with("action EnvironmentsLoaded")) << entries[i];
+    }
 }
 
 TEST_F(AppFrame, ActionsPostedFromAnotherThreadWhileDrainingAreTakenBySameDrain) {

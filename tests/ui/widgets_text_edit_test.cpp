@@ -13,6 +13,7 @@
 #include "app/ui/toolkit/widgets.hpp"
 #include "app/ui/widgets/templated_field.hpp"
 #include "app/ui/widgets/text_edit.hpp"
+#include "app/ui/widgets/text_editing.hpp"
 #include "app/ui/widgets/utf8.hpp"
 #include "tests/ui/support/fixtures.hpp"
 #include "tests/ui/ui_test.hpp"
@@ -36,8 +37,10 @@ struct Host {
     std::vector<w::TextEditResult> results;  // one per frame
     std::optional<w::TextLayout> last_layout;
     bool record_layout = false;
+    bool shown = true;
 
     void draw(tk::Toolkit& kit) {
+        if (!shown) return;
         ImGui::SetNextWindowPos(ImVec2(300.0f, 200.0f));
         ImGui::SetNextWindowSize(ImVec2(420.0f, 360.0f));
         ImGui::Begin(
@@ -142,12 +145,43 @@ TEST(TextEdit, ClickFocusesAndClickElsewhereBlurs) {
     s.focus();
     EXPECT_TRUE(s.host.last().has_focus);
     EXPECT_TRUE(s.h().require("field").selected);
+    ImGui::SetCurrentContext(s.h().context());
+    EXPECT_TRUE(ImGui::GetIO().WantTextInput);
     s.host.results.clear();
     s.h().click("elsewhere");
     EXPECT_TRUE(s.host.any(&w::TextEditResult::lost_focus));
     EXPECT_FALSE(s.host.last().has_focus);
     s.h().type("y");
     EXPECT_EQ(s.host.text, "abc");
+}
+
+TEST(TextEdit, ClickingAnotherFieldMovesTheKeyboard) {
+    const app::AppState state = empty_state();
+    Harness harness(state);
+    fail_test(harness);
+    std::string first;
+    std::string second;
+    w::TextEditResult first_result;
+    w::TextEditResult second_result;
+    harness.set_extra([&](app::ui::Frame& frame) {
+        ImGui::SetNextWindowPos(ImVec2(300.0f, 200.0f));
+        ImGui::SetNextWindowSize(ImVec2(420.0f, 200.0f));
+        ImGui::Begin("two-fields", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        first_result = w::text_edit(*frame.toolkit, first, {.id = "first"});
+        second_result = w::text_edit(*frame.toolkit, second, {.id = "second", .multiline = true, .rows = 3});
+        ImGui::End();
+    });
+    harness.frames(2);
+    // Both ways round: a field drawn before the focused one and one drawn after it.
+    for (const std::string_view target : {"second", "first", "second"}) {
+        SCOPED_TRACE(target);
+        harness.click(target);
+        harness.type("x");
+        EXPECT_EQ(first_result.has_focus, target == "first");
+        EXPECT_EQ(second_result.has_focus, target == "second");
+    }
+    EXPECT_EQ(first, "x");
+    EXPECT_EQ(second, "xx");
 }
 
 TEST(TextEdit, FocusRequestIsANoOpWhenFocused) {
@@ -348,6 +382,129 @@ TEST(TextEdit, WrapsAtTheOfferedWidthNeverInsideACharacter) {
         std::string shown = text.substr(row.start, row.end - row.start);
         while (!shown.empty() && shown.back() == ' ') shown.pop_back();
         EXPECT_LE(layout.caret_point(row.start + shown.size()).x, field.w) << shown;
+    }
+}
+
+TEST(TextEdit, CaretBlinksOnlyWhileFocused) {
+    Rig s("abc");
+    const int idle = s.h().repaint_requests();
+    s.h().frames(10);
+    EXPECT_EQ(s.h().repaint_requests(), idle) << "an unfocused field asks for no frames";
+    s.focus();
+    const int focused = s.h().repaint_requests();
+    s.h().frames(10);
+    EXPECT_GE(s.h().repaint_requests() - focused, 10) << "the caret asks for the frame of its next blink";
+}
+
+TEST(TextEdit, MemoryIsDroppedOnceTheFieldIsNotDrawn) {
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide);
+        Rig s("");
+        s.focus();
+        s.h().type("abc");
+        if (hide) {
+            s.host.shown = false;
+            s.h().frames(2);
+            s.host.shown = true;
+            s.h().frame();
+            EXPECT_FALSE(s.host.last().has_focus);
+            s.focus();
+        }
+        s.h().key(Key::Z, tk::ctrl);
+        // Undo reaches back only while the field kept being drawn.
+        EXPECT_EQ(s.host.text, hide ? "abc" : "");
+    }
+}
+
+TEST(TextEdit, VerticalMovesKeepTheColumn) {
+    w::TextEditOptions options;
+    options.multiline = true;
+    options.rows = 5;
+    Rig s("abcdef\nab\nabcdef\nxy", options);
+    s.focus();
+    s.h().key(Key::Home, tk::ctrl);
+    for (int i = 0; i < 5; ++i) s.h().key(Key::Right);
+    s.h().key(Key::Down);
+    s.h().key(Key::Down);
+    s.h().type("X");
+    EXPECT_EQ(s.host.text, "abcdef\nab\nabcdeXf\nxy");
+    s.h().key(Key::Up);
+    s.h().key(Key::Up);
+    s.h().type("Y");
+    EXPECT_EQ(s.host.text, "abcdefY\nab\nabcdeXf\nxy");
+    s.h().key(Key::PageDown);
+    s.h().type("Z");
+    EXPECT_EQ(s.host.text, "abcdefY\nab\nabcdeXf\nxyZ");
+    s.h().key(Key::Home);
+    s.h().key(Key::Up, shift);
+    s.h().key(Key::C, tk::ctrl);
+    EXPECT_EQ(s.h().clipboard().back(), "abcdeXf\n");
+}
+
+// The character nearest to a point inside the field's text, while the pointer rests there.
+std::size_t char_under(Rig& s, float x_fraction, float y_fraction) {
+    const tk::Rect r = s.h().require("field").rect;
+    s.h().hover_at(r.x + r.w * x_fraction, r.y + r.h * y_fraction);
+    return s.host.last().hovered_char.value_or(9999);
+}
+
+TEST(TextEdit, ScrollingKeepsTheCaretInView) {
+    std::string digits;
+    for (int i = 0; i < 30; ++i) digits += "0123456789";
+    w::TextEditOptions single;
+    single.width = 120.0f;
+    Rig s(digits, single);
+    s.focus();
+    s.h().key(Key::Home);
+    EXPECT_LT(char_under(s, 0.05f, 0.5f), 3u);
+    s.h().key(Key::End);
+    EXPECT_GT(char_under(s, 0.95f, 0.5f), digits.size() - 3);
+    EXPECT_GT(char_under(s, 0.05f, 0.5f), digits.size() - 20) << "scrolled sideways to the end";
+
+    std::string lines;
+    for (int i = 0; i < 50; ++i) lines += "line\n";
+    w::TextEditOptions multi;
+    multi.multiline = true;
+    multi.rows = 4;
+    Rig m(lines, multi);
+    m.focus();
+    m.h().key(Key::End, tk::ctrl);
+    EXPECT_GE(char_under(m, 0.1f, 0.2f), 46u * 5) << "the last rows are shown";
+    m.h().key(Key::Home, tk::ctrl);
+    EXPECT_LT(char_under(m, 0.1f, 0.2f), 5u);
+    m.h().key(Key::PageDown);
+    m.h().key(Key::PageDown);
+    const std::size_t paged = char_under(m, 0.1f, 0.2f);
+    EXPECT_GT(paged, 5u);
+    EXPECT_LT(paged, 46u * 5);
+}
+
+TEST(TextEdit, WordSteps) {
+    // "é" counts as a letter; "{{", "." and blanks do not.
+    const std::string text = "get {{base_url}}/v1.2 caf\xC3\xA9  end";
+    struct Case {
+        std::size_t at;
+        std::size_t start_before;
+        std::size_t end_after;
+        std::string word;
+    };
+    const std::vector<Case> cases{
+        {0, 0, 3, "get"},
+        {2, 0, 3, "get"},
+        {3, 0, 14, " "},
+        {6, 0, 14, "base_url"},
+        {15, 6, 19, "}}/"},
+        {20, 17, 21, "2"},
+        {23, 22, 27, "caf\xC3\xA9"},
+        {27, 22, 32, "  "},
+        {32, 29, 32, "end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        EXPECT_EQ(w::word_start_before(text, c.at), c.start_before);
+        EXPECT_EQ(w::word_end_after(text, c.at), c.end_after);
+        const w::Selection word = w::word_at(text, c.at);
+        EXPECT_EQ(text.substr(word.min(), word.max() - word.min()), c.word);
     }
 }
 

@@ -58,8 +58,8 @@ class TextEditMemory final : public toolkit::WidgetMemory {
     int frame_ = -1;
 };
 
-// Line breaks typed or pasted as "\r\n" or "\r" go in as they came; only control characters that
-// no field shows are dropped from typed text.
+// Typed characters: line feeds and tabs only in a multi-line field, and no control character that
+// no field shows. Pasted text goes in byte for byte (a pasted curl command keeps its line breaks).
 bool typeable(char32_t c, bool multiline) {
     if (c == U'\n') return multiline;
     if (c == U'\t') return multiline;
@@ -84,14 +84,19 @@ class Field {
     }
 
     TextEditResult run();
+    Field(const Field&) = delete;
+    Field& operator=(const Field&) = delete;
+    ~Field() {
+        if (layout_) m_.rows.recycle(std::move(*layout_));
+    }
 
   private:
     const TextLayout& layout() {
-        if (!layout_ || layout_text_ != text_) {
+        if (!layout_ || layout_->text() != text_) {
+            if (layout_) m_.rows.recycle(std::move(*layout_));
             const LayoutRequest request{text_, geometry_.wrap_width, text_font_, &m_.rows};
             layout_ = options_.layouter ? options_.layouter(request)
                                         : plain_layout(request, Rgba::opaque(kit_.colours().normal));
-            layout_text_ = text_;
         }
         return *layout_;
     }
@@ -107,6 +112,7 @@ class Field {
     void scroll_with_wheel(bool hovered);
     void draw(bool hovered);
     void draw_scrollbar();
+    void record_ranges();
     void scrollbar_input();
     TextPoint pointer_in_text() const;
     float content_height() { return layout().height(); }
@@ -121,7 +127,6 @@ class Field {
     TextFont text_font_;
     Geometry geometry_;
     std::optional<TextLayout> layout_;
-    std::string layout_text_;
     TextEditResult result_;
     bool focused_ = false;
     bool caret_moved_ = false;
@@ -551,10 +556,34 @@ void Field::draw(bool hovered) {
     if (options_.multiline) draw_scrollbar();
 }
 
+void Field::record_ranges() {
+    const TextLayout& l = layout();
+    const ImVec2 origin(geometry_.inner.Min.x - m_.scroll_x, geometry_.inner.Min.y - m_.scroll_y);
+    for (const ProbeRange& range : options_.probe_ranges) {
+        const std::size_t start = std::min(range.start, text_.size());
+        const std::size_t end = std::clamp(range.end, start, text_.size());
+        const std::size_t row = l.row_of(start);
+        const TextPoint from = l.caret_point(start);
+        const float to = end <= l.rows()[row].end ? l.caret_point(end).x : l.rows()[row].width;
+        const auto sections = l.sections();
+        const Rgba colour =
+            sections.empty() ? Rgba::opaque(kit_.colours().normal) : sections[l.section_of(start)].colour;
+        kit_.record(
+            toolkit::Probe{toolkit::ProbeKind::Other,
+                           std::string(range.id),
+                           toolkit::display_text(std::string_view(text_).substr(start, end - start)),
+                           toolkit::Rect{origin.x + from.x, origin.y + from.y, to - from.x, l.line_height()},
+                           true,
+                           false,
+                           colour.rgb(),
+                           {}});
+    }
+}
+
 TextEditResult Field::run() {
     ImGuiContext& g = *ImGui::GetCurrentContext();
     const ImGuiIO& io = ImGui::GetIO();
-    const bool was_focused = m_.focused && g.ActiveId == id_ ? true : m_.focused;
+    const bool was_focused = m_.focused;
     place();
 
     // An outside change: the caret and selection are held inside the new text; undo steps that
@@ -571,7 +600,6 @@ TextEditResult Field::run() {
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
     if (options_.multiline && hovered) ImGui::SetItemUsingMouseWheel();
 
-    if (options_.multiline) scrollbar_input();
     focus_and_pointer(hovered);
     if (focused_) {
         ImGui::KeepAliveID(id_);
@@ -581,6 +609,7 @@ TextEditResult Field::run() {
         g.WantTextInputNextFrame = 1;
         keyboard();
     }
+    if (options_.multiline) scrollbar_input();
     scroll_with_wheel(hovered);
     if (caret_moved_) keep_caret_in_view();
     const TextLayout& l = layout();
@@ -595,12 +624,14 @@ TextEditResult Field::run() {
     result_.gained_focus = focused_ && !was_focused;
     result_.lost_focus = !focused_ && was_focused;
     result_.hovered = hovered;
-    if (hovered && geometry_.inner.Contains(io.MousePos)) result_.hovered_char = l.char_at(pointer_in_text());
+    if (hovered) result_.hovered_char = l.char_at(pointer_in_text());
     result_.rect = toolkit::Rect{geometry_.frame.Min.x, geometry_.frame.Min.y, geometry_.frame.GetWidth(),
                                  geometry_.frame.GetHeight()};
     m_.focused = focused_;
     m_.seen = text_;
     if (kit_.probes() != nullptr) {
+        record_ranges();
+        // The field's own probe comes last, so that a hover text attached after it lands there.
         kit_.record(toolkit::Probe{toolkit::ProbeKind::TextField,
                                    std::string(options_.id),
                                    toolkit::display_text(text_),

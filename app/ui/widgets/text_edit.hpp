@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,14 @@ TextLayout plain_layout(const LayoutRequest& request, Rgba colour);
 
 inline constexpr float fill_width = no_wrap;
 
+// A byte range of the text reported as a probe of its own (its first row's part, in the colour
+// of its first section), so that tests and screenshots can find a word inside a field.
+struct ProbeRange {
+    std::string_view id;
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
 struct TextEditOptions {
     std::string_view id;  // the toolkit id inside the current id scope, and the probe's id
     bool multiline = false;
@@ -47,10 +56,11 @@ struct TextEditOptions {
     float width = fill_width;  // points; fill_width: all the width available
     std::string_view hint;     // weak text shown while the text is empty
     toolkit::FontRole font = toolkit::FontRole::Mono;
-    bool read_only = false;      // selectable and copyable, never changed
-    bool request_focus = false;  // take the keyboard this frame; nothing when it has it already
-    bool wrap = true;            // a multi-line field wraps long lines at its width
-    Layouter layouter;           // empty: plain_layout in the theme's normal text colour
+    bool read_only = false;                    // selectable and copyable, never changed
+    bool request_focus = false;                // take the keyboard this frame; nothing when it has it already
+    bool wrap = true;                          // a multi-line field wraps long lines at its width
+    Layouter layouter;                         // empty: plain_layout in the theme's normal text colour
+    std::span<const ProbeRange> probe_ranges;  // recorded only when probes are attached
 };
 
 struct TextEditResult {

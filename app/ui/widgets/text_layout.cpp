@@ -97,13 +97,83 @@ float TextFont::advance(char32_t c) const noexcept {
     return index < font->IndexAdvanceX.Size ? font->IndexAdvanceX.Data[index] : font->FallbackAdvanceX;
 }
 
-std::vector<TextSection> text_sections(std::string_view text, Rgba default_colour,
-                                       std::span<const std::vector<ColorSpan>> foreground,
-                                       std::span<const ColorSpan> background) {
-    const std::size_t length = text.size();
-    if (length == 0) return {TextSection{0, 0, default_colour, transparent}};
+namespace {
 
-    // Every list's points are sorted; merging them is linear where one sort would not be.
+// One ordered list swept once from the start of the text: its points (start and end of each span
+// in turn) never go down, so a cursor finds the next cut and the span covering a piece.
+class Sweep {
+  public:
+    Sweep(std::span<const ColorSpan> spans, std::size_t length) : spans_(spans), length_(length) {}
+
+    // Passes every point at or before `pos`.
+    void advance(std::size_t pos) {
+        while (index_ < count() && point(index_) <= pos) ++index_;
+    }
+    // The first point after the position last advanced to (the text length when none is left).
+    std::size_t next() const { return index_ < count() ? point(index_) : length_; }
+    // The first point after `pos`, the cursor left where it is.
+    std::size_t next_after(std::size_t pos) const {
+        std::size_t i = index_;
+        while (i < count() && point(i) <= pos) ++i;
+        return i < count() ? point(i) : length_;
+    }
+    // The span covering [a, b), `a` being the position last advanced to.
+    const ColorSpan* cover(std::size_t a, std::size_t b) const {
+        if (index_ >= count() || index_ % 2 == 0) return nullptr;
+        const ColorSpan& s = spans_[index_ / 2];
+        return s.start <= a && b <= s.end ? &s : nullptr;
+    }
+
+  private:
+    std::size_t count() const { return spans_.size() * 2; }
+    std::size_t point(std::size_t i) const {
+        const ColorSpan& s = spans_[i / 2];
+        return std::min(i % 2 == 0 ? s.start : s.end, length_);
+    }
+
+    std::span<const ColorSpan> spans_;
+    std::size_t length_;
+    std::size_t index_ = 0;
+};
+
+// Lists in text order without overlaps, as every colouring of ours makes them: one sweep, no sort.
+void ordered_sections(std::string_view text, Rgba default_colour,
+                      std::span<const std::vector<ColorSpan>> foreground,
+                      std::span<const ColorSpan> background, std::vector<TextSection>& out) {
+    const std::size_t length = text.size();
+    std::vector<Sweep> fg;
+    fg.reserve(foreground.size());
+    for (const std::vector<ColorSpan>& spans : foreground) fg.emplace_back(spans, length);
+    Sweep bg(background, length);
+    std::size_t pos = 0;
+    for (Sweep& s : fg) s.advance(pos);
+    bg.advance(pos);
+    while (pos < length) {
+        std::size_t next = bg.next();
+        for (const Sweep& s : fg) next = std::min(next, s.next());
+        // A cut inside a UTF-8 character is dropped: the piece runs on to the next cut.
+        while (next < length && !utf8::is_boundary(text, next)) {
+            std::size_t after = bg.next_after(next);
+            for (const Sweep& s : fg) after = std::min(after, s.next_after(next));
+            next = after;
+        }
+        TextSection section{pos, next, default_colour, transparent};
+        for (const Sweep& s : fg) {
+            if (const ColorSpan* span = s.cover(pos, next)) section.colour = span->color;
+        }
+        if (const ColorSpan* span = bg.cover(pos, next)) section.background = span->color;
+        out.push_back(section);
+        pos = next;
+        for (Sweep& s : fg) s.advance(pos);
+        bg.advance(pos);
+    }
+}
+
+// Any lists: every cut point, sorted, and each piece's spans looked up.
+void general_sections(std::string_view text, Rgba default_colour,
+                      std::span<const std::vector<ColorSpan>> foreground,
+                      std::span<const ColorSpan> background, std::vector<TextSection>& out) {
+    const std::size_t length = text.size();
     std::vector<std::size_t> points{0, length};
     std::vector<std::size_t> list;
     std::vector<std::size_t> merged;
@@ -124,9 +194,6 @@ std::vector<TextSection> text_sections(std::string_view text, Rgba default_colou
     fg.reserve(foreground.size());
     for (const std::vector<ColorSpan>& spans : foreground) fg.emplace_back(spans, false);
     Cover bg(background, true);
-
-    std::vector<TextSection> sections;
-    sections.reserve(points.size());
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const std::size_t a = points[i];
         const std::size_t b = points[i + 1];
@@ -135,8 +202,35 @@ std::vector<TextSection> text_sections(std::string_view text, Rgba default_colou
             if (const ColorSpan* s = cover.find(a, b)) section.colour = s->color;
         }
         if (const ColorSpan* s = bg.find(a, b)) section.background = s->color;
-        sections.push_back(section);
+        out.push_back(section);
     }
+}
+
+void sections_into(std::string_view text, Rgba default_colour,
+                   std::span<const std::vector<ColorSpan>> foreground, std::span<const ColorSpan> background,
+                   std::vector<TextSection>& out) {
+    out.clear();
+    if (text.empty()) {
+        out.push_back(TextSection{0, 0, default_colour, transparent});
+        return;
+    }
+    const bool all_ordered = ordered(background) && std::ranges::all_of(foreground, [](const auto& spans) {
+                                 return ordered(spans);
+                             });
+    if (all_ordered) {
+        ordered_sections(text, default_colour, foreground, background, out);
+    } else {
+        general_sections(text, default_colour, foreground, background, out);
+    }
+}
+
+}  // namespace
+
+std::vector<TextSection> text_sections(std::string_view text, Rgba default_colour,
+                                       std::span<const std::vector<ColorSpan>> foreground,
+                                       std::span<const ColorSpan> background) {
+    std::vector<TextSection> sections;
+    sections_into(text, default_colour, foreground, background, sections);
     return sections;
 }
 
@@ -330,10 +424,21 @@ std::size_t TextLayout::section_of(std::size_t at) const noexcept {
 TextLayout layout_text_job(std::string_view text, const TextFont& font, Rgba default_colour,
                            std::span<const std::vector<ColorSpan>> foreground,
                            std::span<const ColorSpan> background, float wrap_width, RowCache* cache) {
-    std::vector<TextSection> sections = text_sections(text, default_colour, foreground, background);
+    // With a cache, the buffers of the layout it was handed back are filled again: a large text
+    // then costs no fresh memory each frame.
+    std::vector<TextSection> sections =
+        cache != nullptr ? std::move(cache->spare_sections_) : std::vector<TextSection>{};
+    std::string copy = cache != nullptr ? std::move(cache->spare_text_) : std::string{};
+    sections_into(text, default_colour, foreground, background, sections);
+    copy.assign(text);
     std::vector<TextRow> rows =
         cache != nullptr ? cache->rows(text, font, wrap_width) : wrap_rows(text, font, wrap_width);
-    return TextLayout(std::string(text), font, std::move(sections), std::move(rows));
+    return TextLayout(std::move(copy), font, std::move(sections), std::move(rows));
+}
+
+void RowCache::recycle(TextLayout&& layout) {
+    spare_sections_ = std::move(layout.sections_);
+    spare_text_ = std::move(layout.text_);
 }
 
 }  // namespace tavelin::app::ui::widgets

@@ -76,11 +76,20 @@ std::vector<TextRow> wrap_rows(std::string_view text, const TextFont& font, floa
 
 // Keeps the rows of the last layout, so that a text that changed in one place is wrapped again
 // only around the change. Keyed on the font and the width; owned by the widget that lays out.
+class TextLayout;
 class RowCache {
   public:
     std::vector<TextRow> rows(std::string_view text, const TextFont& font, float wrap_width);
+    // Takes back a layout made with this cache that is no longer needed, so that the next one
+    // reuses its memory.
+    void recycle(TextLayout&& layout);
 
   private:
+    friend TextLayout layout_text_job(std::string_view, const TextFont&, Rgba,
+                                      std::span<const std::vector<ColorSpan>>, std::span<const ColorSpan>,
+                                      float, RowCache*);
+    std::vector<TextSection> spare_sections_;
+    std::string spare_text_;
     std::string text_;
     TextFont font_;
     float wrap_width_ = -1.0f;
@@ -116,6 +125,7 @@ class TextLayout {
     std::size_t section_of(std::size_t at) const noexcept;
 
   private:
+    friend class RowCache;
     std::string text_;
     TextFont font_;
     std::vector<TextSection> sections_;

@@ -100,6 +100,7 @@ int run(const shot::Options& options) {
     const bool glyphs = options.fixture == "glyphs";
     std::optional<app::AppState> state = glyphs ? test_ui::empty_state() : test_ui::fixture(options.fixture);
     if (!state) return fail("no fixture named " + options.fixture);
+    const test_ui::Scene scene = test_ui::fixture_scene(options.fixture);
 
     if (glfwInit() != GLFW_TRUE) return fail("the window system did not start");
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -168,6 +169,8 @@ int run(const shot::Options& options) {
             std::vector<app::Action> actions;
             if (glyphs) {
                 test_ui::draw_glyph_strip(kit);
+            } else if (scene) {
+                scene(kit);
             } else {
                 app::ui::show(frame, *state, actions);
             }

@@ -6,11 +6,13 @@
 // add their own.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "app/model/state.hpp"
+#include "app/ui/toolkit/toolkit.hpp"
 
 namespace tavelin::test_ui {
 
@@ -18,6 +20,11 @@ namespace tavelin::test_ui {
 std::vector<std::string_view> fixture_names();
 // None for a name it does not know.
 std::optional<app::AppState> fixture(std::string_view name);
+
+// Some fixtures are drawn by a scene of their own (widgets alone, in a window filling the frame)
+// where the screenshot tool would draw the main window; empty for the others.
+using Scene = std::function<void(app::ui::toolkit::Toolkit&)>;
+Scene fixture_scene(std::string_view name);
 
 // Pieces the named fixtures are made of, for tests that need a variant.
 app::AppState empty_state();
