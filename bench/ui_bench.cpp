@@ -61,6 +61,27 @@ BENCHMARK(BM_AtlasBuild)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+namespace {
+
+// The menu bar with the environment picker, two tabs (one dirty and in flight) and the URL bar.
+void BM_FrameCollectionTwoTabs(benchmark::State& bench) {
+    draw_frames(bench, "collection_two_tabs");
+}
+BENCHMARK(BM_FrameCollectionTwoTabs)->Unit(benchmark::kMicrosecond);
+
+// The File menu held open over two tabs.
+void BM_FrameFileMenuOpen(benchmark::State& bench) {
+    const app::AppState state = *test_ui::fixture("file_menu_open");
+    test_ui::Harness harness(state, {.check_state = false});
+    harness.frames(2);
+    harness.click("menu-file");
+    for (auto _ : bench) benchmark::DoNotOptimize(harness.frame());
+    if (harness.probe("menu-tip") == nullptr) bench.SkipWithError("the File menu did not open");
+}
+BENCHMARK(BM_FrameFileMenuOpen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
 // Quick open over 2,000 requests in 40 files with a query typed: the ranking alone (search
 // texts, lower-casing, scoring, sorting), and whole frames with the window drawn.
 namespace {

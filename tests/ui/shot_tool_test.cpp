@@ -34,6 +34,15 @@ TEST(ShotTool, Options) {
     for (const auto& args : bad) EXPECT_FALSE(parse_options(args)) << args.size();
 }
 
+TEST(ShotTool, ClicksKeepTheirOrder) {
+    const std::vector<std::string_view> args{"--fixture", "file_menu_open", "--out",   "a.png",
+                                             "--click",   "menu-file",      "--click", "menu-recent"};
+    const auto options = parse_options(args);
+    ASSERT_TRUE(options) << options.error();
+    EXPECT_EQ(options->clicks, (std::vector<std::string>{"menu-file", "menu-recent"}));
+    EXPECT_FALSE(parse_options(std::vector<std::string_view>{"--fixture", "x", "--out", "a.png", "--click"}));
+}
+
 Image image(int width, int height, Colour fill) {
     Image out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4))};
     for (int i = 0; i < width * height; ++i) {

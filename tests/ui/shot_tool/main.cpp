@@ -147,6 +147,8 @@ int run(const shot::Options& options) {
         ImGui_ImplOpenGL3_Init("#version 330 core");
 
         std::optional<std::uint64_t> last;
+        std::size_t click = 0;
+        int click_phase = 0;
         shot::Image image;
         int fb_width = 0;
         int fb_height = 0;
@@ -158,9 +160,25 @@ int run(const shot::Options& options) {
             }
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplGlfw_NewFrame();
-            // Whatever the pointer of the display does, nothing is hovered.
+            // Whatever the pointer of the display does, nothing is hovered, but for the clicks
+            // asked for: over the probe one frame, pressed the next, released the one after.
             io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
             for (bool& down : io.MouseDown) down = false;
+            const bool clicking = click < options.clicks.size();
+            if (clicking && frame_number > 0) {
+                const tk::Probe* target = probes.find(options.clicks[click]);
+                if (target == nullptr) {
+                    result = fail("no probe " + options.clicks[click] + " to click");
+                    break;
+                }
+                io.MousePos =
+                    ImVec2(target->rect.x + target->rect.w / 2.0f, target->rect.y + target->rect.h / 2.0f);
+                io.MouseDown[0] = click_phase == 1;
+                if (++click_phase == 3) {
+                    click_phase = 0;
+                    ++click;
+                }
+            }
             probes.clear();
 
             app::ui::Frame frame{&kit};
@@ -185,7 +203,7 @@ int run(const shot::Options& options) {
             glClear(GL_COLOR_BUFFER_BIT);
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
             const std::uint64_t hash = draw_data_hash(*ImGui::GetDrawData());
-            const bool settled = frame_number >= 3 && last == hash;
+            const bool settled = frame_number >= 3 && last == hash && !clicking;
             last = hash;
             if (settled || frame_number + 1 == max_frames) {
                 glFinish();
@@ -197,10 +215,12 @@ int run(const shot::Options& options) {
 
         std::filesystem::create_directories(options.out.parent_path().empty() ? "."
                                                                               : options.out.parent_path());
-        if (stbi_write_png(options.out.c_str(), image.width, image.height, 4, image.rgba.data(),
-                           image.width * 4) == 0) {
+        // After a click that found nothing to click, no picture is worth writing.
+        const bool written = result == 0 && stbi_write_png(options.out.c_str(), image.width, image.height, 4,
+                                                           image.rgba.data(), image.width * 4) != 0;
+        if (result == 0 && !written) {
             result = fail("cannot write " + options.out.string());
-        } else {
+        } else if (written) {
             const tk::AtlasStats& atlas = kit.atlas_stats();
             std::printf("window\t%d\t%d\n", fb_width, fb_height);
             std::printf("atlas\t%d\t%d\t%.1f\n", atlas.width, atlas.height, atlas.build_ms);

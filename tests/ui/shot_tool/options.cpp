@@ -37,6 +37,8 @@ std::expected<Options, std::string> parse_options(std::span<const std::string_vi
             } else {
                 options.samples.emplace_back(value);
             }
+        } else if (name == "--click") {
+            options.clicks.emplace_back(value);
         } else {
             return std::unexpected("unknown option " + std::string(name));
         }

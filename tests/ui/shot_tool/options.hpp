@@ -2,7 +2,10 @@
 
 // tavelin_ui_shot's command line:
 //   tavelin_ui_shot --fixture NAME --theme light|dark --zoom FACTOR --out FILE.png [--sample ID]...
+//                   [--click ID]...
 // --sample names a probe whose pixels are described (repeatable; "all" for every probe).
+// --click names a probe clicked before the picture is taken, such as a menu to open (repeatable,
+// in order; the pointer leaves the window afterwards).
 
 #include <expected>
 #include <filesystem>
@@ -22,6 +25,7 @@ struct Options {
     std::filesystem::path out;
     std::vector<std::string> samples;
     bool sample_all = false;
+    std::vector<std::string> clicks;
     int width = 1280;  // points
     int height = 820;
 };

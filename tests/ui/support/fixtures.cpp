@@ -12,6 +12,7 @@
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
 #include "tests/ui/support/fixtures_tools.hpp"
+#include "tests/ui/support/fixtures_menus.hpp"
 #include "tests/ui/support/fixtures_widgets.hpp"
 
 namespace tavelin::test_ui {
@@ -109,6 +110,9 @@ const std::vector<Named>& named() {
         {"history", history_state},
         {"cookies", cookies_state},
         {"about", about_state},
+        {"collection_two_tabs", collection_two_tabs},
+        {"two_collections", two_collections},
+        {"file_menu_open", file_menu_state},
         {"templated", templated_state},
     };
     return all;
@@ -147,6 +151,8 @@ AppState with_tabs(std::size_t count) {
         const app::TabId id = *state.active_tab;
         dispatch(state, app::action::UrlEdited{id, fmt::format("https://api.example.com/items/{}", i + 1)});
     }
+    // A new tab asks the URL field for the keyboard once; the first frame has taken it.
+    if (state.focus_url) dispatch(state, app::action::UrlFocused{});
     return state;
 }
 
