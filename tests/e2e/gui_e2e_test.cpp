@@ -200,11 +200,13 @@ class GuiEndToEnd : public ::testing::Test {
         return test_support::run_captured(*xclip, {"-o", "-selection", "clipboard"}).out;
     }
     void put_on_clipboard(const std::string& text) {
-        auto xclip = test_support::find_program("xclip");
-        ASSERT_TRUE(xclip.has_value()) << xclip.error();
-        // xclip stays behind as the selection's owner until another program takes it.
-        const test_support::ProgramRun run =
-            test_support::run_captured(*xclip, {"-i", "-selection", "clipboard"}, {.stdin_text = text});
+        ASSERT_TRUE(test_support::find_program("xclip").has_value());
+        auto shell = test_support::find_program("sh");
+        ASSERT_TRUE(shell.has_value()) << shell.error();
+        // xclip stays behind as the selection's owner until another program takes it: its output
+        // goes nowhere, so that reading ours ends when the first xclip does.
+        const test_support::ProgramRun run = test_support::run_captured(
+            *shell, {"-c", "xclip -i -selection clipboard >/dev/null 2>&1"}, {.stdin_text = text});
         ASSERT_EQ(run.status, 0) << run.err;
         ASSERT_TRUE(wait_until([&] { return clipboard() == text; }));
     }
@@ -231,8 +233,8 @@ class GuiEndToEnd : public ::testing::Test {
     std::string window_;
 };
 
-// The cases that type into the URL bar, and the one that sees the response's status colour, wait
-// for those areas to be drawn; they are disabled until then (--gtest_also_run_disabled_tests).
+// The case that looks for the response's status colour waits for the response viewer to draw it;
+// it is disabled until then (--gtest_also_run_disabled_tests).
 
 TEST_F(GuiEndToEnd, SigtermWithoutUnsavedTabsEndsWithStatusZero) {
     start();
@@ -262,7 +264,7 @@ TEST_F(GuiEndToEnd, QuickOpenFindsARequestByAFewLetters) {
     ASSERT_TRUE(history_holds("/anything/users\"")) << read_all(history_file()) << gui_output();
 }
 
-TEST_F(GuiEndToEnd, DISABLED_AnEditedUrlIsSavedToItsFile) {
+TEST_F(GuiEndToEnd, AnEditedUrlIsSavedToItsFile) {
     start();
     keys("ctrl+p");
     type("usr");
@@ -277,7 +279,7 @@ TEST_F(GuiEndToEnd, DISABLED_AnEditedUrlIsSavedToItsFile) {
     })) << read_all(collection() / "users.http");
 }
 
-TEST_F(GuiEndToEnd, DISABLED_TheUrlGoesToTheClipboardAndACurlCommandComesBack) {
+TEST_F(GuiEndToEnd, TheUrlGoesToTheClipboardAndACurlCommandComesBack) {
     start();
     keys("ctrl+p");
     type("usr");
@@ -296,7 +298,7 @@ TEST_F(GuiEndToEnd, DISABLED_TheUrlGoesToTheClipboardAndACurlCommandComesBack) {
     EXPECT_NE(read_all(history_file()).find("\"method\":\"POST\""), std::string::npos);
 }
 
-TEST_F(GuiEndToEnd, DISABLED_SigtermWithUnsavedTabsAsksFirst) {
+TEST_F(GuiEndToEnd, SigtermWithUnsavedTabsAsksFirst) {
     start();
     keys("ctrl+p");
     type("usr");
