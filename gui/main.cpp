@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <csignal>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -64,6 +65,9 @@ Outcome run(std::span<char* const> argv, gui::CloseSignals& signals) {
     options.icon = std::move(*icon);
     if (dirs) options.memory_file = dirs->data_dir / gui::toolkit_memory_name;
     options.log = log.logger();
+    options.decode_images = [blocking = runtime.blocking_executor()](std::function<void()> job) {
+        blocking.execute(std::move(job));
+    };
 
     Outcome outcome;
     std::unique_ptr<app::effects::App> app;

@@ -14,12 +14,14 @@
 
 #include "app/effects/app.hpp"
 #include "app/ui/glfw/display_drivers.hpp"
+#include "app/ui/glfw/gl_textures.hpp"
 #include "app/ui/glfw/input.hpp"
 #include "app/ui/show.hpp"
 #include "app/ui/toolkit/desktop_scheme.hpp"
 #include "app/ui/toolkit/toolkit.hpp"
 #include "gui/close_signals.hpp"
 #include "gui/toolkit_memory.hpp"
+#include "platform/x11/x_errors.hpp"
 
 namespace tavelin::gui {
 
@@ -44,6 +46,18 @@ void on_glfw_error(int code, const char* description) {
     errors.last = description != nullptr ? description : "unknown error";
     logging::event(errors.log, logging::Level::Warn, log_target, "window system error", [&] {
         return std::vector<logging::Field>{{"code", std::to_string(code)}, {"error", errors.last}};
+    });
+}
+
+// Xlib's default handler would end the program on any failed request.
+void log_x_errors(const std::shared_ptr<logging::Logger>& log) {
+    platform::log_x_errors([log](const platform::XErrorReport& error) {
+        logging::event(log, logging::Level::Warn, log_target, "X error", [&] {
+            return std::vector<logging::Field>{{"error", error.text},
+                                               {"code", std::to_string(error.error_code)},
+                                               {"request", std::to_string(error.request_code)},
+                                               {"minor", std::to_string(error.minor_code)}};
+        });
     });
 }
 
@@ -115,6 +129,8 @@ struct WindowShell::State {
     bool glfw_backend = false;
     bool renderer = false;
     std::unique_ptr<app::ui::toolkit::Toolkit> toolkit;
+    std::unique_ptr<app::ui::glfw::GlTextures> textures;
+    std::unique_ptr<app::ui::images::TextureCache> images;
     bool input_callbacks = false;
     // When the toolkit layer asked for the next frame (glfwGetTime's clock); none: no hurry.
     std::optional<double> repaint_at;
@@ -229,6 +245,7 @@ std::expected<std::unique_ptr<WindowShell>, ShellError> WindowShell::open(Window
                                 nullptr);
     if (s.window == nullptr) return std::unexpected(ShellError{ShellError::Kind::Window, take_last_error()});
     glfwSetWindowUserPointer(s.window, &s);
+    log_x_errors(s.options.log);
     glfwMakeContextCurrent(s.window);
     glfwSwapInterval(1);
     app::ui::glfw::pin_display_drivers();
@@ -272,6 +289,10 @@ std::expected<std::unique_ptr<WindowShell>, ShellError> WindowShell::open(Window
         return std::unexpected(ShellError{ShellError::Kind::Renderer, take_last_error()});
     }
     s.renderer = true;
+    s.textures = std::make_unique<app::ui::glfw::GlTextures>();
+    s.images = std::make_unique<app::ui::images::TextureCache>(*s.textures, s.options.decode_images,
+                                                               [ui = shell->ui_] { ui->request_repaint(); });
+    s.toolkit->set_images(s.images.get());
 
     s.toolkit->set_system_dark(app::ui::toolkit::desktop_prefers_dark());
     s.toolkit->set_content_scale(s.content_scale);
@@ -300,6 +321,9 @@ void WindowShell::run(app::effects::App& app, CloseSignals* signals) {
     ImGuiIO& io = ImGui::GetIO();
     int settle = 1;  // the first frame comes at once
     for (;;) {
+        // GLFW puts Xlib's default handler back after some of its calls; events may hold a
+        // clipboard request whose answer fails.
+        platform::keep_x_error_handler();
         if (settle > 0) {
             glfwPollEvents();
             --settle;
@@ -344,6 +368,7 @@ void WindowShell::run(app::effects::App& app, CloseSignals* signals) {
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         glfwSwapBuffers(s.window);
+        s.images->evict(s.toolkit->now());
 
         if (io.WantSaveIniSettings) save_memory();
         // A close request that the frame did not cancel closes the window.
@@ -377,12 +402,17 @@ void WindowShell::close() {
     if (s.renderer && s.window != nullptr) save_memory();
     ui_->detach();
     if (s.input_callbacks) app::ui::glfw::remove_input_callbacks(s.window);
+    // The textures go while their context is current.
+    if (s.toolkit) s.toolkit->set_images(nullptr);
+    s.images.reset();
+    s.textures.reset();
     if (s.renderer) ImGui_ImplOpenGL3_Shutdown();
     if (s.glfw_backend) ImGui_ImplGlfw_Shutdown();
     s.toolkit.reset();
     if (s.toolkit_started) ImGui::DestroyContext();
     if (s.window != nullptr) glfwDestroyWindow(s.window);
     if (s.glfw_started) glfwTerminate();
+    platform::stop_logging_x_errors();
     {
         auto& errors = window_system_errors();
         const std::lock_guard guard(errors.lock);

@@ -10,7 +10,10 @@
 //
 // The toolkit layer (app/ui/toolkit) holds the visuals, the fonts and the input layer; the
 // shell feeds it the window's keys through our own GLFW callbacks, pushes zoom, theme and
-// content scale to it, and uploads its font atlas again whenever it is rebuilt.
+// content scale to it, and uploads its font atlas again whenever it is rebuilt. It owns the
+// response pictures' textures (decoded off the UI thread, uploaded by the texture cache during a
+// frame, given back when not drawn for a while), and logs X errors instead of letting Xlib end
+// the program (a clipboard text above the X server's request limit, about 16 MiB, fails so).
 //
 // Threading: every member on the thread that opened the window, which becomes the UI thread.
 // Only the UI context's request_repaint() may come from other threads.
@@ -22,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ui/images/texture_cache.hpp"
 #include "app/ui/toolkit/fonts.hpp"
 #include "gui/icon.hpp"
 #include "gui/ui_context.hpp"
@@ -50,6 +54,8 @@ struct WindowOptions {
     app::ui::toolkit::FontPaths fonts;
     // Null: nothing is logged.
     std::shared_ptr<logging::Logger> log;
+    // Where response pictures are decoded (a blocking thread); empty: they are not shown.
+    app::ui::images::BlockingRunner decode_images;
 };
 
 // The window could not be opened.

@@ -56,7 +56,7 @@ void tab_body(Frame& frame, const AppState& state, const Tab& tab, const widgets
                                       std::max(0.0f, room.bottom() - split_rect.bottom())};
     const toolkit::Panel panel(kit, "response-area", response_rect, {.padding_x = 0.0f, .padding_y = 0.0f});
     toolkit::space(kit, 4.0f);
-    response::show(frame, tab, actions);
+    response::show(frame, state, tab, actions);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::string salted(std::string_view key, std::string_view salt) {
 
 bool field(toolkit::Toolkit& kit, std::string& text, const widgets::VarLookup& lookup, std::string_view hint,
            float width, std::string_view key, std::string_view salt) {
-    return templated_field(kit, text, lookup, hint, width, salted(key, salt));
+    return field_changed(kit, text, lookup, hint, width, widgets::FieldId(key, salt));
 }
 
 bool plain_field(toolkit::Toolkit& kit, std::string& text, float width, std::string_view key,
@@ -50,7 +50,7 @@ std::optional<std::string> basic_form(toolkit::Toolkit& kit, const ParsedAuth& p
     std::string password = parsed.password;
     bool changed = false;
     const std::string grid = salted("basic", salt);
-    if (ImGui::BeginTable(grid.c_str(), 2)) {
+    if (ImGui::BeginTable(grid.c_str(), 2, ImGuiTableFlags_SizingFixedFit)) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         cell_label(kit, "Username");
@@ -87,7 +87,7 @@ std::optional<folder::AuthHeader> custom_form(toolkit::Toolkit& kit, const folde
     std::string value = header.value;
     bool changed = false;
     const std::string grid = salted("custom", salt);
-    if (ImGui::BeginTable(grid.c_str(), 2)) {
+    if (ImGui::BeginTable(grid.c_str(), 2, ImGuiTableFlags_SizingFixedFit)) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         cell_label(kit, "Header");
@@ -120,8 +120,8 @@ std::optional<AuthKind> auth_kind_selector(toolkit::Toolkit& kit, std::span<cons
     toolkit::label(kit, "Type:");
     std::optional<AuthKind> chosen;
     for (std::size_t i = 0; i < options.size(); ++i) {
-        ImGui::SameLine();
         const AuthKindOption& option = options[i];
+        next_in_row(radio_width(kit, option.label));
         const bool selected = option.kind == current;
         if (radio(kit, option.label, selected, fmt::format("auth-kind-{}", i)) && !selected)
             chosen = option.kind;

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/ui/toolkit/widgets.hpp"
@@ -84,6 +85,34 @@ bool begin_combo(toolkit::Toolkit& kit, std::string_view preview, float width, s
 
 void end_combo() {
     ImGui::EndCombo();
+}
+
+float selectable_width(const toolkit::Toolkit& kit, std::string_view text) {
+    return toolkit::text_width(kit, text);
+}
+
+float radio_width(const toolkit::Toolkit& kit, std::string_view text) {
+    ImGui::PushFont(kit.font(toolkit::FontRole::Body));
+    const float box = ImGui::GetFrameHeight();
+    ImGui::PopFont();
+    return box + ImGui::GetStyle().ItemInnerSpacing.x + toolkit::text_width(kit, text);
+}
+
+void next_in_row(float width) {
+    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    ImGui::SameLine();
+    if (ImGui::GetCursorScreenPos().x + width > right) ImGui::NewLine();
+}
+
+bool remove_button(toolkit::Toolkit& kit, std::string_view id, bool hover) {
+    // A small button is one text line high; the fields of the row are a frame high.
+    ImGui::PushFont(kit.font(toolkit::FontRole::Body));
+    const float gap = (ImGui::GetFrameHeight() - ImGui::GetTextLineHeight()) / 2.0f;
+    ImGui::PopFont();
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max(0.0f, gap));
+    const bool clicked = toolkit::button(kit, "\u00D7", {.id = id, .small = true});
+    if (hover) toolkit::hover_text(kit, "Remove");
+    return clicked;
 }
 
 void empty_cell() {

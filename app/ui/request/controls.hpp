@@ -25,6 +25,19 @@ bool checkbox(toolkit::Toolkit& kit, std::string_view text, bool& ticked, std::s
 bool begin_combo(toolkit::Toolkit& kit, std::string_view preview, float width, std::string_view id);
 void end_combo();
 
+// Widths, for placing a row before drawing it.
+float selectable_width(const toolkit::Toolkit& kit, std::string_view text);
+float radio_width(const toolkit::Toolkit& kit, std::string_view text);
+
+// Places the next item of a row, `width` pixels wide, beside the last one, or at the start of
+// the next line when it would pass the right edge of the room there is; a narrow window then
+// shows every choice.
+void next_in_row(float width);
+
+// A small "×" button (hover text "Remove" when `hover` is set), centred on the height of the
+// fields beside it; true when clicked.
+bool remove_button(toolkit::Toolkit& kit, std::string_view id, bool hover);
+
 // An empty label, standing in a table cell that holds nothing.
 void empty_cell();
 

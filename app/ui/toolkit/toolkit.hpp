@@ -35,6 +35,10 @@
 struct ImFont;
 struct ImGuiContext;
 
+namespace tavelin::app::ui::images {
+class TextureCache;
+}
+
 namespace tavelin::app::ui::toolkit {
 
 // What the toolkit layer asks of its surroundings; each may be left empty.
@@ -113,6 +117,10 @@ class Toolkit {
     float stored_size(unsigned int id, float fallback) const;
     void store_size(unsigned int id, float size);
 
+    // The window's pictures on the GPU; null where there is no window (pictures then say so).
+    images::TextureCache* images() const noexcept { return images_; }
+    void set_images(images::TextureCache* images) noexcept { images_ = images; }
+
     ProbeRegistry* probes() const noexcept { return probes_; }
     void set_probes(ProbeRegistry* probes) noexcept { probes_ = probes; }
     void record(Probe probe) const;
@@ -135,6 +143,7 @@ class Toolkit {
     bool style_built_ = false;
     std::unordered_map<unsigned int, float> sizes_;
     ProbeRegistry* probes_ = nullptr;
+    images::TextureCache* images_ = nullptr;
     std::unordered_map<std::type_index, std::unique_ptr<WidgetMemory>> memories_;
     ImGuiContext* context_ = nullptr;
 };

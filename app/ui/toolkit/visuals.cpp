@@ -93,6 +93,8 @@ void apply_style(ImGuiStyle& out, bool dark, float scale) {
     c[ImGuiCol_Tab] = colour(p.widget);
     c[ImGuiCol_TabHovered] = colour(p.widget_hovered);
     c[ImGuiCol_TabActive] = colour(p.selection);
+    // The toolkit's dark style dims with a light grey, which lightens the window behind a dialog.
+    c[ImGuiCol_ModalWindowDimBg] = dark ? ImVec4(0.0f, 0.0f, 0.0f, 0.45f) : ImVec4(0.2f, 0.2f, 0.2f, 0.35f);
 
     style.WindowPadding = ImVec2(8.0f, 8.0f);
     style.FramePadding = ImVec2(6.0f, 3.0f);

@@ -3,7 +3,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <iterator>
 #include <string>
 
 #include "app/ui/path_text.hpp"
@@ -21,7 +23,7 @@ namespace tavelin::app::ui::windows {
 namespace {
 
 constexpr const char* dialog_id = "tavelin-dialog";
-constexpr float dialog_min_width = 460.0f;
+constexpr float dialog_min_width = dialog_width;
 
 void record_window(toolkit::Toolkit& kit, std::string_view id) {
     if (kit.probes() == nullptr) return;
@@ -35,6 +37,24 @@ void record_window(toolkit::Toolkit& kit, std::string_view id) {
                               false,
                               kit.colours().background,
                               {}});
+}
+
+// Where the toolkit draws the title bar's close button, as a probe for tests to click.
+void record_close_button(toolkit::Toolkit& kit, std::string_view window_probe) {
+    if (kit.probes() == nullptr) return;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImRect title = ImGui::GetCurrentWindow()->TitleBarRect();
+    const float size = ImGui::GetFontSize();
+    const float x = title.Max.x - 2.0f * style.FramePadding.x - size;
+    kit.record(toolkit::Probe{
+        toolkit::ProbeKind::Button,
+        std::string(window_probe) + "-close",
+        {},
+        toolkit::Rect{x, title.Min.y, size + 2.0f * style.FramePadding.x, size + 2.0f * style.FramePadding.y},
+        true,
+        false,
+        kit.colours().normal,
+        {}});
 }
 
 // The toolkit keeps a popup open until it is closed; once the state holds no dialog the modal
@@ -68,9 +88,10 @@ void modal_dialog(Frame& frame, const AppState& state, std::vector<Action>& acti
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     const float padding = ImGui::GetStyle().WindowPadding.x;
-    ImGui::SetNextWindowSizeConstraints(ImVec2(kit.pt(dialog_min_width) + 2.0f * padding, 0.0f),
-                                        ImVec2(FLT_MAX, FLT_MAX));
-    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+    // A fixed width and a height fitted to the contents: in a window that fits its width to its
+    // contents, fields and grids that fill the width would shrink to nothing.
+    ImGui::SetNextWindowSize(ImVec2(kit.pt(dialog_min_width) + 2.0f * padding, 0.0f), ImGuiCond_Always);
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
     if (!ImGui::BeginPopupModal(dialog_id, nullptr, flags)) return;
     record_window(kit, dialog_id);
@@ -103,6 +124,7 @@ void tool_window(toolkit::Toolkit& kit, const char* title, std::string_view prob
     }
     if (ImGui::Begin(title, &open, flags)) {
         record_window(kit, probe);
+        record_close_button(kit, probe);
         body();
     }
     ImGui::End();
@@ -144,6 +166,7 @@ void env_editor_window(Frame& frame, const AppState& state, std::vector<Action>&
     ImGui::SetNextWindowSize(ImVec2(kit.pt(640.0f), kit.pt(380.0f)), ImGuiCond_FirstUseEver);
     if (ImGui::Begin(title.c_str(), &still_open)) {
         record_window(kit, "env-editor");
+        record_close_button(kit, "env-editor");
         environment_editor(frame, copy, actions, save_requested);
     }
     ImGui::End();
@@ -194,10 +217,15 @@ bool closes_on_dismiss(const Dialog& dialog) {
 
 void show(Frame& frame, const AppState& state, std::vector<Action>& actions) {
     if (frame.toolkit == nullptr) return;
+    // The modal layer goes to the toolkit last: a window that appears in the very frame a modal first
+    // shows would otherwise meet a modal the toolkit cannot yet place it behind (and assert). The
+    // dialog's actions still come first.
+    std::vector<Action> windows_actions;
+    tool_windows(frame, state, windows_actions);
+    env_editor_window(frame, state, windows_actions);
+    quick_open(frame, state, windows_actions);
     modal_dialog(frame, state, actions);
-    tool_windows(frame, state, actions);
-    env_editor_window(frame, state, actions);
-    quick_open(frame, state, actions);
+    std::ranges::move(windows_actions, std::back_inserter(actions));
 }
 
 }  // namespace tavelin::app::ui::windows

@@ -5,158 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "app/ui/toolkit/visuals.hpp"
-#include "tests/support/servers.hpp"
-#include "tests/support/xvfb.hpp"
-#include "tests/ui/shot_tool/pixels.hpp"
+#include "tests/ui/shot/shot_run.hpp"
 
 namespace tavelin::test_ui::shot {
 namespace {
 
 namespace tk = app::ui::toolkit;
-namespace ts = test_support;
 
-constexpr int tolerance = 8;
-
-struct ProbeLine {
-    Box box;
-    Colour colour;  // what the widget says it drew with
-    Colour background;
-    Colour ink;
-    int ink_pixels = 0;
-    Box ink_box;
-    std::string shape;
-};
-
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::map<std::string, ProbeLine> probes;
-    std::filesystem::path png;
-};
-
-// One display for the test process; ctest runs each test in a process of its own.
-const ts::Xvfb& display() {
-    static const ts::Xvfb xvfb = [] {
-        auto started = ts::Xvfb::start();
-        if (!started) {
-            ADD_FAILURE() << started.error();
-            std::abort();
-        }
-        return std::move(*started);
-    }();
-    return xvfb;
-}
-
-Colour colour_field(const std::string& value) {
-    Colour c;
-    EXPECT_TRUE(parse_hex(value, c)) << value;
-    return c;
-}
-
-Colour of(tk::Rgb c) {
-    return Colour{c.r, c.g, c.b};
-}
-
+// The tool's run on a fixture with the probes to sample.
 Shot take(const std::string& fixture, app::Theme theme, float zoom, const std::vector<std::string>& samples) {
-    // The child inherits these: the display, Mesa's software renderer, and under the address
-    // sanitizer the leaks of Mesa and libX11 left out.
-    ::setenv("DISPLAY", display().display().c_str(), 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    // ctest runs the shots side by side; one renderer thread each is plenty for one frame.
-    ::setenv("LP_NUM_THREADS", "1", 1);
-    ::setenv("LSAN_OPTIONS", "suppressions=" TAVELIN_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
-
-    const std::string theme_name = theme == app::Theme::Dark ? "dark" : "light";
-    Shot shot;
-    shot.png = std::filesystem::path(TAVELIN_SHOT_DIR) /
-               fmt::format("{}-{}-{}.png", fixture, theme_name, static_cast<int>(zoom * 100.0f + 0.5f));
-    std::filesystem::create_directories(shot.png.parent_path());
-    std::vector<std::string> args{"--fixture", fixture,          "--theme",
-                                  theme_name,  "--zoom",         fmt::format("{}", zoom),
-                                  "--out",     shot.png.string()};
-    for (const std::string& s : samples) {
-        args.push_back("--sample");
-        args.push_back(s);
-    }
-    auto dir = ts::TempDir::create("tavelin-ui-shot-");
-    EXPECT_TRUE(dir) << dir.error();
-    if (!dir) return shot;
-    const std::filesystem::path log = dir->path() / "out.txt";
-    auto process = ts::Process::spawn(TAVELIN_UI_SHOT, args, log);
-    EXPECT_TRUE(process) << process.error();
-    if (!process) return shot;
-    const int status = process->wait();
-    std::ifstream in(log);
-    std::stringstream all;
-    all << in.rdbuf();
-    EXPECT_EQ(status, 0) << all.str();
-
-    std::istringstream lines(all.str());
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
-        if (fields.size() == 3 && fields[0] == "window") {
-            shot.width = std::stoi(fields[1]);
-            shot.height = std::stoi(fields[2]);
-        }
-        if (fields.size() < 3 || fields[0] != "probe") continue;
-        std::map<std::string, std::string> v;
-        for (std::size_t i = 2; i < fields.size(); ++i) {
-            const auto eq = fields[i].find('=');
-            if (eq != std::string::npos) v[fields[i].substr(0, eq)] = fields[i].substr(eq + 1);
-        }
-        ProbeLine p;
-        p.box = Box{std::stoi(v["x"]), std::stoi(v["y"]), std::stoi(v["w"]), std::stoi(v["h"])};
-        p.colour = colour_field(v["colour"]);
-        p.background = colour_field(v["bg"]);
-        p.ink = colour_field(v["ink"]);
-        p.ink_pixels = std::stoi(v["ink_px"]);
-        p.ink_box =
-            Box{std::stoi(v["ink_x"]), std::stoi(v["ink_y"]), std::stoi(v["ink_w"]), std::stoi(v["ink_h"])};
-        p.shape = v["shape"];
-        shot.probes[fields[1]] = p;
-    }
-    EXPECT_TRUE(std::filesystem::is_regular_file(shot.png));
-    return shot;
-}
-
-const ProbeLine& probe(const Shot& shot, const std::string& name) {
-    static const ProbeLine none;
-    const auto found = shot.probes.find(name);
-    if (found == shot.probes.end()) {
-        ADD_FAILURE() << "no probe " << name;
-        return none;
-    }
-    return found->second;
+    return shot::take(ShotRequest{.fixture = fixture, .theme = theme, .zoom = zoom, .samples = samples});
 }
 
 int distance(Colour a, Colour b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
-bool inside(const Box& inner, const Box& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
-}
-
-bool overlap(const Box& a, const Box& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
-void expect_near(Colour got, Colour want, const std::string& what) {
-    EXPECT_TRUE(near(got, want, tolerance)) << what << ": " << hex(got) << " is not " << hex(want);
 }
 
 // Text drawn in `want` on a background, inked and inside its own box and the window.

@@ -19,17 +19,22 @@
 #include <cfloat>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "app/ui/glfw/display_drivers.hpp"
+#include "app/ui/glfw/gl_textures.hpp"
 #include "app/ui/glfw/input.hpp"
+#include "app/ui/images/texture_cache.hpp"
 #include "app/ui/show.hpp"
 #include "app/ui/toolkit/toolkit.hpp"
+#include "platform/x11/x_errors.hpp"
 #include "tests/ui/shot_tool/options.hpp"
 #include "tests/ui/shot_tool/pixels.hpp"
 #include "tests/ui/support/fixtures.hpp"
@@ -43,6 +48,8 @@ namespace tk = app::ui::toolkit;
 namespace shot = test_ui::shot;
 
 constexpr int max_frames = 120;
+// Serving the clipboard after a click: at most this long, whatever the test does.
+constexpr double max_hold_seconds = 180.0;
 
 int fail(std::string_view message) {
     std::fprintf(stderr, "Error: %.*s\n", static_cast<int>(message.size()), message.data());
@@ -96,6 +103,47 @@ void print_probe(const std::string& name, const tk::Probe& probe, const shot::Im
             .c_str());
 }
 
+// One frame of the state with the pointer at `mouse` (none: outside the window).
+void draw(const app::AppState& state, tk::Toolkit& kit, tk::ProbeRegistry& probes,
+          std::optional<ImVec2> mouse, bool down) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = mouse.value_or(ImVec2(-FLT_MAX, -FLT_MAX));
+    for (bool& d : io.MouseDown) d = false;
+    io.MouseDown[0] = down;
+    probes.clear();
+    app::ui::Frame frame{&kit};
+    app::ui::begin_frame(frame, state);
+    ImGui::NewFrame();
+    std::vector<app::Action> actions;
+    app::ui::show(frame, state, actions);
+    ImGui::Render();
+    app::ui::end_frame(frame);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// Clicks the probe, then serves the window's events (a clipboard request among them) until the
+// test's file appears.
+int click_and_hold(const shot::Options& options, const app::AppState& state, tk::Toolkit& kit,
+                   tk::ProbeRegistry& probes, GLFWwindow* window) {
+    const tk::Probe* target = probes.find(options.click_after);
+    if (target == nullptr) return fail("no probe " + options.click_after + " to click");
+    const ImVec2 centre(target->rect.x + target->rect.w / 2.0f, target->rect.y + target->rect.h / 2.0f);
+    draw(state, kit, probes, centre, false);
+    draw(state, kit, probes, centre, true);
+    draw(state, kit, probes, centre, false);
+    glfwSwapBuffers(window);
+    std::printf("clicked\n");
+    std::fflush(stdout);
+    const double until = glfwGetTime() + max_hold_seconds;
+    while (!std::filesystem::exists(options.hold_until) && glfwGetTime() < until) {
+        platform::keep_x_error_handler();
+        glfwWaitEventsTimeout(0.05);
+    }
+    return 0;
+}
+
 int run(const shot::Options& options) {
     const bool glyphs = options.fixture == "glyphs";
     std::optional<app::AppState> state = glyphs ? test_ui::empty_state() : test_ui::fixture(options.fixture);
@@ -127,16 +175,28 @@ int run(const shot::Options& options) {
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);
     tavelin::app::ui::glfw::pin_display_drivers();
+    // As the program does: a failed X request is told, not the end.
+    platform::log_x_errors([](const platform::XErrorReport& error) {
+        std::fprintf(stderr, "X error: %s (request %d)\n", error.text.c_str(), error.request_code);
+    });
 
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     tk::Hooks hooks;
     hooks.now = [] { return std::chrono::steady_clock::time_point(std::chrono::seconds(1000)); };
-    hooks.copy_text = [](std::string_view) {};
+    // The clipboard is the window's own only when a click is to copy something.
+    if (options.click_after.empty()) hooks.copy_text = [](std::string_view) {};
     int result = 0;
     {
+        // Pictures are decoded on threads of their own, as on the program's blocking pool.
+        std::vector<std::jthread> decoders;
+        app::ui::glfw::GlTextures textures;
+        app::ui::images::TextureCache images(
+            textures, [&decoders](std::function<void()> job) { decoders.emplace_back(std::move(job)); },
+            [] {});
         tk::Toolkit kit(test_ui::system_font_files(), std::move(hooks));
+        kit.set_images(&images);
         kit.set_theme(options.theme);
         kit.set_zoom(options.zoom);
         kit.set_content_scale(content_scale);
@@ -203,7 +263,10 @@ int run(const shot::Options& options) {
             glClear(GL_COLOR_BUFFER_BIT);
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
             const std::uint64_t hash = draw_data_hash(*ImGui::GetDrawData());
-            const bool settled = frame_number >= 3 && last == hash && !clicking;
+            // A picture still being decoded is not a settled frame.
+            const bool loading = images.loading() > 0;
+            if (loading) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const bool settled = frame_number >= 3 && last == hash && !clicking && !loading;
             last = hash;
             if (settled || frame_number + 1 == max_frames) {
                 glFinish();
@@ -240,6 +303,9 @@ int run(const shot::Options& options) {
                 }
             }
         }
+        if (result == 0 && !options.click_after.empty())
+            result = click_and_hold(options, *state, kit, probes, window);
+        kit.set_images(nullptr);
         app::ui::glfw::remove_input_callbacks(window);
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplGlfw_Shutdown();

@@ -31,6 +31,10 @@ std::expected<Options, std::string> parse_options(std::span<const std::string_vi
             options.zoom = zoom;
         } else if (name == "--out") {
             options.out = std::filesystem::path(value);
+        } else if (name == "--click-after") {
+            options.click_after = value;
+        } else if (name == "--hold-until") {
+            options.hold_until = std::filesystem::path(value);
         } else if (name == "--sample") {
             if (value == "all") {
                 options.sample_all = true;
@@ -45,6 +49,8 @@ std::expected<Options, std::string> parse_options(std::span<const std::string_vi
     }
     if (options.fixture.empty()) return std::unexpected("--fixture is required");
     if (options.out.empty()) return std::unexpected("--out is required");
+    if (options.click_after.empty() != options.hold_until.empty())
+        return std::unexpected("--click-after and --hold-until go together");
     return options;
 }
 

@@ -3,9 +3,12 @@
 // tavelin_ui_shot's command line:
 //   tavelin_ui_shot --fixture NAME --theme light|dark --zoom FACTOR --out FILE.png [--sample ID]...
 //                   [--click ID]...
+//                   [--click-after ID --hold-until FILE]
 // --sample names a probe whose pixels are described (repeatable; "all" for every probe).
 // --click names a probe clicked before the picture is taken, such as a menu to open (repeatable,
 // in order; the pointer leaves the window afterwards).
+// --click-after clicks a probe after the picture is taken, with the window's own clipboard (as the
+// program has it), prints "clicked", and keeps the window serving its events until FILE exists.
 
 #include <expected>
 #include <filesystem>
@@ -25,8 +28,10 @@ struct Options {
     std::filesystem::path out;
     std::vector<std::string> samples;
     bool sample_all = false;
-    std::vector<std::string> clicks;
-    int width = 1280;  // points
+    std::vector<std::string> clicks;   // probes clicked before the picture, in order
+    std::string click_after;           // a probe to click after the picture; empty: none
+    std::filesystem::path hold_until;  // with click_after: serve events until this file exists
+    int width = 1280;                  // points
     int height = 820;
 };
 

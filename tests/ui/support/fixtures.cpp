@@ -11,8 +11,11 @@
 #include "app/model/surroundings.hpp"
 #include "app/reducer/apply.hpp"
 #include "core/template/dynamic.hpp"
-#include "tests/ui/support/fixtures_tools.hpp"
 #include "tests/ui/support/fixtures_menus.hpp"
+#include "tests/ui/support/fixtures_request.hpp"
+#include "tests/ui/support/fixtures_response.hpp"
+#include "tests/ui/support/fixtures_sidebar.hpp"
+#include "tests/ui/support/fixtures_tools.hpp"
 #include "tests/ui/support/fixtures_widgets.hpp"
 
 namespace tavelin::test_ui {
@@ -103,6 +106,19 @@ const std::vector<Named>& named() {
         {"stale_active_tab", stale_active_tab},
         {"dialog_open", dialog_open},
         {"quick_open", quick_open},
+        {"sidebar_empty_recent", sidebar_empty_recent},
+        {"sidebar_tree", sidebar_tree},
+        {"sidebar_two_collections", sidebar_two_collections},
+        {"sidebar_warnings", sidebar_warnings},
+        {"sidebar_large", sidebar_large},
+        {"dialog_folder_auth", dialog_folder_auth},
+        {"dialog_consolidate", dialog_consolidate},
+        {"auth_inherit", auth_inherit_fixture},
+        {"body_json", body_json_fixture},
+        {"auth_basic", auth_basic_fixture},
+        {"body_multipart", body_multipart_fixture},
+        {"params200", params_many_fixture},
+        {"headers200", headers_many_fixture},
         {"quick_open_requests", quick_open_state},
         {"env_editor", env_editor_state},
         {"settings_light", [] { return settings_state(app::Theme::Light); }},
@@ -113,6 +129,14 @@ const std::vector<Named>& named() {
         {"collection_two_tabs", collection_two_tabs},
         {"two_collections", two_collections},
         {"file_menu_open", file_menu_state},
+        {"response_json_search", response_json_search},
+        {"response_timings", response_timings},
+        {"response_headers", response_headers},
+        {"response_image_png", [] { return response_image("png"); }},
+        {"response_image_jpeg", [] { return response_image("jpeg"); }},
+        {"response_image_gif", [] { return response_image("gif"); }},
+        {"response_image_webp", [] { return response_image("webp"); }},
+        {"response_copy_large", response_copy_large},
         {"templated", templated_state},
     };
     return all;
