@@ -9,8 +9,10 @@
 #include <string>
 
 #include "app/ui/toolkit/fonts.hpp"
+#include "app/ui/windows/quick_open_rank.hpp"
 #include "tests/ui/support/fixtures.hpp"
 #include "tests/ui/support/fixtures_response.hpp"
+#include "tests/ui/support/fixtures_tools.hpp"
 #include "tests/ui/support/harness.hpp"
 
 namespace {
@@ -153,5 +155,27 @@ void BM_FrameJson50MbPrettySelected(benchmark::State& bench) {
     draw_large_body(bench, app::BodyView::Pretty, false, true);
 }
 BENCHMARK(BM_FrameJson50MbPrettySelected)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// Quick open over 2,000 requests in 40 files with a query typed: the ranking alone (search
+// texts, lower-casing, scoring, sorting), and whole frames with the window drawn.
+namespace {
+
+void BM_QuickOpenRank2000(benchmark::State& bench) {
+    const app::AppState state = test_ui::quick_open_many(2000, "req 12 items");
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(app::ui::windows::rank_quick_open(state, *state.quick_open));
+    }
+}
+BENCHMARK(BM_QuickOpenRank2000)->Unit(benchmark::kMillisecond);
+
+void BM_FrameQuickOpen2000(benchmark::State& bench) {
+    const app::AppState state = test_ui::quick_open_many(2000, "req 12 items");
+    test_ui::Harness harness(state, {.check_state = false});
+    harness.frames(3);
+    for (auto _ : bench) benchmark::DoNotOptimize(harness.frame());
+}
+BENCHMARK(BM_FrameQuickOpen2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,11 @@
 # response. Arguments are passed on to each `tavelin run` (for example --body-only).
 # Exits with the first non-zero status of tavelin, or 0 when every run succeeded.
 #
+# With --gui (the first argument) it opens the copy of the collection in the windowed program
+# tavelin_gui instead, its requests resolving against the same httpbin without choosing an
+# environment, and stops the server when the window closes; it exits with the program's
+# status, or 2 without a display. Without --gui it never opens a window, display or not.
+#
 # The examples' environment "local" names the server's address in the variable "base".
 # The server gets a free port, so the script works on a copy of examples/ whose private
 # environments file sets "base" to that port; the committed files stay as they are.
@@ -11,10 +16,25 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 
+gui=0
+if [[ "${1:-}" == "--gui" ]]; then
+  gui=1
+  shift
+  if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    echo "run.sh: --gui needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set" >&2
+    exit 2
+  fi
+fi
+
 scripts/install-deps.sh
 cmake --preset release
-cmake --build --preset release --target tavelin
+if ((gui)); then
+  cmake --build --preset release --target tavelin_gui
+else
+  cmake --build --preset release --target tavelin
+fi
 tavelin="$root/build/release/cli/tavelin"
+tavelin_gui="$root/build/release/gui/tavelin_gui"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavelin-examples.XXXXXX")"
 server=""
@@ -46,12 +66,21 @@ echo "run.sh: httpbin on 127.0.0.1:$port" >&2
 
 mkdir "$work/examples"
 cp -R examples/. "$work/examples/"
-printf '{\n  "local": {\n    "base": "http://127.0.0.1:%s"\n  }\n}\n' "$port" \
-  >"$work/examples/http-client.private.env.json"
+# "$shared" too, so that the windowed program, which starts with no environment chosen, sends
+# there as well.
+printf '{\n  "$shared": {\n    "base": "http://127.0.0.1:%s"\n  },\n  "local": {\n    "base": "http://127.0.0.1:%s"\n  }\n}\n' \
+  "$port" "$port" >"$work/examples/http-client.private.env.json"
 
 # The requests go to 127.0.0.1 directly, whatever proxy the environment names.
 export no_proxy="127.0.0.1${no_proxy:+,$no_proxy}"
 export NO_PROXY="127.0.0.1${NO_PROXY:+,$NO_PROXY}"
+
+if ((gui)); then
+  echo "=== tavelin_gui $work/examples" >&2
+  status=0
+  "$tavelin_gui" "$work/examples" || status=$?
+  exit "$status"
+fi
 
 # From inside the copy, so that the paths are the ones a user types there.
 cd "$work/examples"

@@ -13,6 +13,7 @@
 #include "app/ui/menus/main_menus.hpp"
 #include "tests/ui/support/fixtures.hpp"
 #include "tests/ui/support/fixtures_menus.hpp"
+#include "tests/ui/support/fixtures_tools.hpp"
 #include "tests/ui/ui_test.hpp"
 
 namespace tavelin::test_ui {
@@ -184,7 +185,8 @@ TEST(MenuBar, ViewTogglesEditACopyAndKeepTheMenuOpen) {
 }
 
 TEST(MenuBar, QuickOpenStartsFreshAndAboutOnlyOpens) {
-    app::AppState state = empty_state();
+    // With a collection open: without one, quick open closes itself with an error every frame.
+    app::AppState state = quick_open_state();
     state.quick_open = app::QuickOpen{"users", 3};
     state.windows = {.cookies = true, .about = true};
     Harness harness(state);

@@ -205,7 +205,8 @@ TEST(WindowFrame, EnvironmentEditorTitleAndClosing) {
 }
 
 TEST(WindowFrame, QuickOpenIsFixedAtTheTopCentre) {
-    const app::AppState state = *fixture("quick_open");
+    // With a collection open: without one, quick open closes itself and draws nothing.
+    const app::AppState state = *fixture("quick_open_requests");
     Harness harness(state);
     fail_test(harness);
     harness.frames(2);

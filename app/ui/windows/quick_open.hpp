@@ -9,13 +9,16 @@
 #include "app/model/action.hpp"
 #include "app/model/state.hpp"
 #include "app/ui/show.hpp"
+#include "app/ui/windows/quick_open_rank.hpp"
 
 namespace tavelin::app::ui::windows {
 
 // One frame's quick open, made by the frame from the state and dropped at the frame's end.
 struct QuickOpenPass {
-    QuickOpen edited;     // the working copy: query and selected
-    bool closed = false;  // the body already appended QuickOpen(none): nothing more is compared
+    QuickOpen edited;          // the working copy: query and selected
+    bool closed = false;       // the body already appended QuickOpen(none): nothing more is compared
+    QuickOpenRanking ranking;  // ranked once, before the window, for the keys and the rows
+    bool arrow = false;        // an arrow key moved the selection: it is scrolled into view
 };
 
 // Before the window. False when the window is not drawn this frame (no collection open, or a key
@@ -23,8 +26,13 @@ struct QuickOpenPass {
 bool quick_open_prepare(Frame& frame, const AppState& state, QuickOpenPass& pass,
                         std::vector<Action>& actions);
 
-// The window's contents, inside the window the frame placed.
+// The window's contents, inside the window the frame placed: the query field ("quick-open") and
+// the rows ("quick-open-row-{n}").
 void quick_open_window(Frame& frame, const AppState& state, QuickOpenPass& pass,
                        std::vector<Action>& actions);
+
+// The rows, or "No matching requests"; `selected` is highlighted.
+void quick_open_rows(Frame& frame, const QuickOpenRanking& ranking, std::size_t selected,
+                     bool scroll_to_selected, QuickOpenPass& pass, std::vector<Action>& actions);
 
 }  // namespace tavelin::app::ui::windows

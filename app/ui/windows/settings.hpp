@@ -1,7 +1,7 @@
 #pragma once
 
-// The settings window's body: it edits the frame's copy of the settings, which the frame compares
-// with the state after the window.
+// The Settings window's body: one grid row per setting, editing a copy of the settings that the
+// window frame compares with the state after drawing. It keeps nothing between frames.
 
 #include <vector>
 
@@ -11,6 +11,13 @@
 
 namespace tavelin::app::ui::windows {
 
-void settings_window(Frame& frame, Settings& settings, std::vector<Action>& actions);
+// Edits `copy` in place; appends only PickCaFile (the frame reports the copy's changes).
+void settings_window(Frame& frame, Settings& copy, std::vector<Action>& actions);
+// The rows of the grid "settings".
+void settings_grid(Frame& frame, Settings& copy, std::vector<Action>& actions);
+
+// The frame's rule: SettingsChanged with the whole copy when it differs from the state in any
+// field, nothing otherwise.
+void append_settings_change(const Settings& stored, const Settings& copy, std::vector<Action>& actions);
 
 }  // namespace tavelin::app::ui::windows

@@ -15,6 +15,7 @@
 #include "tests/ui/support/fixtures_request.hpp"
 #include "tests/ui/support/fixtures_response.hpp"
 #include "tests/ui/support/fixtures_sidebar.hpp"
+#include "tests/ui/support/fixtures_tools.hpp"
 #include "tests/ui/support/fixtures_widgets.hpp"
 
 namespace tavelin::test_ui {
@@ -118,6 +119,13 @@ const std::vector<Named>& named() {
         {"body_multipart", body_multipart_fixture},
         {"params200", params_many_fixture},
         {"headers200", headers_many_fixture},
+        {"quick_open_requests", quick_open_state},
+        {"env_editor", env_editor_state},
+        {"settings_light", [] { return settings_state(app::Theme::Light); }},
+        {"settings_dark", [] { return settings_state(app::Theme::Dark); }},
+        {"history", history_state},
+        {"cookies", cookies_state},
+        {"about", about_state},
         {"collection_two_tabs", collection_two_tabs},
         {"two_collections", two_collections},
         {"file_menu_open", file_menu_state},
