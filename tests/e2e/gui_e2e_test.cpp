@@ -244,7 +244,7 @@ TEST_F(GuiEndToEnd, SigtermWithoutUnsavedTabsEndsWithStatusZero) {
     EXPECT_EQ(*status, 0) << gui_output();
 }
 
-TEST_F(GuiEndToEnd, DISABLED_ANewTabSendsToHttpbinAndShowsTheSuccessColour) {
+TEST_F(GuiEndToEnd, ANewTabSendsToHttpbinAndShowsTheSuccessColour) {
     start();
     keys("ctrl+t");
     type(httpbin_->url("/status/200"));

@@ -137,7 +137,7 @@ void tool_windows(Frame& frame, const AppState& state, std::vector<Action>& acti
         Settings settings = state.settings;
         tool_window(kit, "Settings", "settings-window", copy.settings, ImVec2(0.0f, 0.0f),
                     [&] { settings_window(frame, settings, actions); });
-        if (!(settings == state.settings)) actions.push_back(action::SettingsChanged{std::move(settings)});
+        append_settings_change(state.settings, settings, actions);
     }
     if (copy.history) {
         tool_window(kit, "History", "history-window", copy.history, ImVec2(620.0f, 420.0f),
