@@ -6,11 +6,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,8 +15,7 @@
 
 #include "app/ui/toolkit/visuals.hpp"
 #include "app/ui/widgets/syntax_colors.hpp"
-#include "tests/support/servers.hpp"
-#include "tests/support/xvfb.hpp"
+#include "tests/ui/shot/shot_run.hpp"
 #include "tests/ui/shot_tool/pixels.hpp"
 
 namespace tavelin::test_ui::shot {
@@ -27,123 +23,10 @@ namespace {
 
 namespace tk = app::ui::toolkit;
 namespace widgets = app::ui::widgets;
-namespace ts = test_support;
-
 constexpr int tolerance = 8;
 
-struct ProbeLine {
-    Box box;
-    Colour background;
-    Colour ink;
-    int ink_pixels = 0;
-    Box ink_box;
-};
-
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::map<std::string, ProbeLine> probes;
-    std::filesystem::path png;
-};
-
-const ts::Xvfb& display() {
-    static const ts::Xvfb xvfb = [] {
-        auto started = ts::Xvfb::start();
-        if (!started) {
-            ADD_FAILURE() << started.error();
-            std::abort();
-        }
-        return std::move(*started);
-    }();
-    return xvfb;
-}
-
-Colour of(tk::Rgb c) {
-    return Colour{c.r, c.g, c.b};
-}
-
-Colour colour_field(const std::string& value) {
-    Colour c;
-    EXPECT_TRUE(parse_hex(value, c)) << value;
-    return c;
-}
-
 Shot take(const std::string& fixture, app::Theme theme, float zoom, const std::vector<std::string>& samples) {
-    ::setenv("DISPLAY", display().display().c_str(), 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ::setenv("LP_NUM_THREADS", "1", 1);
-    ::setenv("LSAN_OPTIONS", "suppressions=" TAVELIN_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
-
-    const std::string theme_name = theme == app::Theme::Dark ? "dark" : "light";
-    Shot shot;
-    shot.png = std::filesystem::path(TAVELIN_SHOT_DIR) /
-               fmt::format("{}-{}-{}.png", fixture, theme_name, static_cast<int>(zoom * 100.0f + 0.5f));
-    std::filesystem::create_directories(shot.png.parent_path());
-    std::vector<std::string> args{"--fixture", fixture,          "--theme",
-                                  theme_name,  "--zoom",         fmt::format("{}", zoom),
-                                  "--out",     shot.png.string()};
-    for (const std::string& s : samples) {
-        args.push_back("--sample");
-        args.push_back(s);
-    }
-    auto dir = ts::TempDir::create("tavelin-ui-shot-");
-    EXPECT_TRUE(dir) << dir.error();
-    if (!dir) return shot;
-    const std::filesystem::path log = dir->path() / "out.txt";
-    auto process = ts::Process::spawn(TAVELIN_UI_SHOT, args, log);
-    EXPECT_TRUE(process) << process.error();
-    if (!process) return shot;
-    const int status = process->wait();
-    std::ifstream in(log);
-    std::stringstream all;
-    all << in.rdbuf();
-    EXPECT_EQ(status, 0) << all.str();
-
-    std::istringstream lines(all.str());
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
-        if (fields.size() == 3 && fields[0] == "window") {
-            shot.width = std::stoi(fields[1]);
-            shot.height = std::stoi(fields[2]);
-        }
-        if (fields.size() < 3 || fields[0] != "probe") continue;
-        std::map<std::string, std::string> v;
-        for (std::size_t i = 2; i < fields.size(); ++i) {
-            const auto eq = fields[i].find('=');
-            if (eq != std::string::npos) v[fields[i].substr(0, eq)] = fields[i].substr(eq + 1);
-        }
-        ProbeLine p;
-        p.box = Box{std::stoi(v["x"]), std::stoi(v["y"]), std::stoi(v["w"]), std::stoi(v["h"])};
-        p.background = colour_field(v["bg"]);
-        p.ink = colour_field(v["ink"]);
-        p.ink_pixels = std::stoi(v["ink_px"]);
-        p.ink_box =
-            Box{std::stoi(v["ink_x"]), std::stoi(v["ink_y"]), std::stoi(v["ink_w"]), std::stoi(v["ink_h"])};
-        shot.probes[fields[1]] = p;
-    }
-    EXPECT_TRUE(std::filesystem::is_regular_file(shot.png));
-    return shot;
-}
-
-const ProbeLine& probe(const Shot& shot, const std::string& name) {
-    static const ProbeLine none;
-    const auto found = shot.probes.find(name);
-    if (found == shot.probes.end()) {
-        ADD_FAILURE() << "no probe " << name;
-        return none;
-    }
-    return found->second;
-}
-
-bool inside(const Box& inner, const Box& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
-}
-
-bool overlap(const Box& a, const Box& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    return shot::take(ShotRequest{.fixture = fixture, .theme = theme, .zoom = zoom, .samples = samples});
 }
 
 void expect_text(const Shot& shot, const std::string& name, Colour want, Colour background) {
