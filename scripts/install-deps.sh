@@ -13,7 +13,7 @@ packages=(
   libicu-dev nlohmann-json3-dev libfmt-dev libasio-dev
   libcurl4-openssl-dev libcli11-dev libtomlplusplus-dev
   # the windowed program: window shell, GUI toolkit, images, fonts, dialogs
-  libglfw3-dev libimgui-dev libgl-dev libgl1-mesa-dev libgl1-mesa-dri libfreetype-dev libstb-dev libwebp-dev
+  libglfw3-dev libx11-dev libimgui-dev libgl-dev libgl1-mesa-dev libgl1-mesa-dri libfreetype-dev libstb-dev libwebp-dev
   fonts-dejavu-core fonts-symbola zenity
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
