@@ -26,19 +26,6 @@ std::string history_entry_tooltip(std::string_view url, std::uint64_t duration_m
     return fmt::format("{}\n{} ms{}", url, duration_ms, env ? fmt::format(", env {}", *env) : std::string());
 }
 
-toolkit::Rgb status_colour(std::uint16_t status, bool dark) {
-    switch (status / 100) {
-        case 2:
-            return dark ? toolkit::Rgb{74, 222, 128} : toolkit::Rgb{21, 128, 61};
-        case 3:
-            return dark ? toolkit::Rgb{96, 165, 250} : toolkit::Rgb{29, 78, 216};
-        case 4:
-            return dark ? toolkit::Rgb{251, 191, 36} : toolkit::Rgb{180, 83, 9};
-        default:
-            return dark ? toolkit::Rgb{248, 113, 113} : toolkit::Rgb{185, 28, 28};
-    }
-}
-
 std::string_view first_chars(std::string_view text, std::size_t count) {
     std::size_t end = 0;
     for (std::size_t n = 0; n < count && end < text.size(); ++n) end += text::decode_at(text, end).length;

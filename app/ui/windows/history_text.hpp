@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ui/response/summary.hpp"
 #include "app/ui/toolkit/visuals.hpp"
 
 namespace tavelin::app::ui::windows {
@@ -22,8 +23,8 @@ std::string history_time_text(std::uint64_t at);
 std::string history_entry_tooltip(std::string_view url, std::uint64_t duration_ms,
                                   const std::optional<std::string>& env);
 
-// The colour of a status by its hundreds: 2xx green, 3xx blue, 4xx amber, anything else red.
-toolkit::Rgb status_colour(std::uint16_t status, bool dark);
+// A status is coloured as the response viewer colours it.
+using response::status_colour;
 
 // The first `count` characters (code points, never a split one) of a text.
 std::string_view first_chars(std::string_view text, std::size_t count);
