@@ -11,6 +11,15 @@ if(TAVELIN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     ${TAVELIN_CCACHE})
 endif()
 
+# Every object that uses the model's action variant carries its long internal names in the debug
+# information; compressed, the build trees are a fraction of their size.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -gz TAVELIN_LINKER_GZ)
+if(TAVELIN_LINKER_GZ)
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+
 option(TAVELIN_PCH "Precompile the heavy third-party headers" ON)
 
 # Precompiles `headers` for `target`. Only third-party headers go in: they never change
