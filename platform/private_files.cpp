@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/write_all.hpp"
+
 namespace tavelin::platform {
 
 namespace {
@@ -40,18 +42,6 @@ std::error_code make_with_parents(const std::filesystem::path& folder) {
     if (parent.empty() || parent == folder) return error;
     if (const std::error_code above = make_with_parents(parent)) return above;
     return make_one(folder);
-}
-
-std::error_code write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return last_error();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
 }
 
 // A symbolic link (kept in a dotfiles repository, say) stays a link: its file is replaced.

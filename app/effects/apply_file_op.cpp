@@ -16,6 +16,7 @@
 #include "core/text/utf8.hpp"
 #include "core/util/overloaded.hpp"
 #include "platform/rename_no_replace.hpp"
+#include "platform/write_all.hpp"
 #include "runtime/blocking.hpp"
 
 namespace tavelin::app::effects {
@@ -61,18 +62,6 @@ class OpenFile {
     int fd_;
 };
 
-std::error_code write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return last_error();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
 std::error_code replace_file(const fs::path& target, std::string_view contents) {
     if (target.has_parent_path()) {
         std::error_code ignored;  // the write below says what went wrong
@@ -92,7 +81,7 @@ std::error_code replace_file(const fs::path& target, std::string_view contents) 
     OpenFile file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (file.get() < 0) return last_error();
     if (keep_mode && ::fchmod(file.get(), existing.st_mode & 07777) != 0) return last_error();
-    if (const std::error_code error = write_all(file.get(), contents)) return error;
+    if (const std::error_code error = platform::write_all(file.get(), contents)) return error;
     // On disk before the rename: after a crash the target holds the old or the new contents,
     // never an empty file.
     if (::fsync(file.get()) != 0) return last_error();

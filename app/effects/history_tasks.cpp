@@ -13,6 +13,7 @@
 #include <fmt/core.h>
 
 #include "app/model/history_file.hpp"
+#include "platform/write_all.hpp"
 #include "runtime/blocking.hpp"
 
 namespace tavelin::app::effects {
@@ -27,21 +28,6 @@ std::string system_message(int error) {
     return std::error_code(error, std::generic_category()).message();
 }
 
-// Writes all of `text` to `fd`; the system's message when it cannot.
-std::optional<std::string> write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return system_message(errno);
-        }
-        // A write that takes nothing would loop forever.
-        if (written == 0) return std::string("failed to write whole buffer");
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return std::nullopt;
-}
-
 // Writes `text` to the file opened with `flags` and closes it; the system's message of the
 // first step that failed.
 std::optional<std::string> write_file(const fs::path& path, int flags, std::string_view text) {
@@ -49,7 +35,8 @@ std::optional<std::string> write_file(const fs::path& path, int flags, std::stri
     // history lock with it, until some reader came; it fails at once instead.
     const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) return system_message(errno);
-    std::optional<std::string> failed = write_all(fd, text);
+    std::optional<std::string> failed;
+    if (const std::error_code error = platform::write_all(fd, text)) failed = error.message();
     // A failed close can be the first sign of a lost write (a full disk over a network).
     if (::close(fd) != 0 && errno != EINTR && !failed) failed = system_message(errno);
     return failed;

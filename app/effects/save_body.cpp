@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/files/file_descriptor.hpp"
+#include "platform/write_all.hpp"
 
 namespace tavelin::app::effects {
 
@@ -20,14 +21,7 @@ std::unexpected<std::error_code> last_error() {
 }
 
 std::expected<void, std::error_code> write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return last_error();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (const std::error_code error = platform::write_all(fd, bytes)) return std::unexpected(error);
     return {};
 }
 

@@ -190,13 +190,27 @@ TEST(TextEdit, FocusRequestIsANoOpWhenFocused) {
     Rig s("hello", options);
     EXPECT_TRUE(s.host.last().has_focus);
     s.h().type("!");
-    // The request never selects all: typing goes in at the caret.
-    EXPECT_EQ(s.host.text.size(), 6u);
-    EXPECT_NE(s.host.text.find('!'), std::string::npos);
-    s.h().key(Key::End);
+    // The request never selects all, and a field given the keyboard before the user placed a
+    // caret in it (a prompt filled with a name) goes on at the end.
+    EXPECT_EQ(s.host.text, "hello!");
+    s.h().key(Key::Home);
     s.h().type("?");
-    EXPECT_EQ(s.host.text.back(), '?');
-    EXPECT_EQ(s.host.text.size(), 7u);
+    EXPECT_EQ(s.host.text, "?hello!");
+}
+
+TEST(TextEdit, AFocusRequestKeepsTheCaretTheUserPlaced) {
+    Rig s("hello");
+    s.focus();
+    s.h().key(Key::Home);
+    s.h().key(Key::Right);
+    s.h().click("elsewhere");
+    ASSERT_FALSE(s.host.last().has_focus);
+    s.host.options.request_focus = true;
+    s.h().frame();
+    s.host.options.request_focus = false;
+    ASSERT_TRUE(s.host.last().has_focus);
+    s.h().type("_");
+    EXPECT_EQ(s.host.text, "h_ello");
 }
 
 TEST(TextEdit, SelectionAndTheClipboard) {

@@ -33,6 +33,7 @@ struct FieldMemory {
     RowCache rows;
     int last_frame = -1;
     bool focused = false;
+    bool ever_focused = false;
     bool dragging = false;
     bool dragging_scrollbar = false;
     float scrollbar_grab = 0.0f;
@@ -193,8 +194,14 @@ void Field::focus_and_pointer(bool hovered) {
         focused_ = true;
         m_.blink_start = kit_.now();
     };
-    if (options_.request_focus && !focused_) activate();
+    if (options_.request_focus && !focused_) {
+        activate();
+        // Given the keyboard before the user ever placed a caret (a prompt filled with a name):
+        // typing goes on at the end of the text.
+        if (!m_.ever_focused) m_.selection = Selection::at(text_.size());
+    }
     if (clicked && !focused_) activate();
+    if (focused_) m_.ever_focused = true;
     if (focused_ && io.MouseClicked[0] && !hovered) {
         ImGui::ClearActiveID();
         focused_ = false;
