@@ -6,6 +6,11 @@ if(TAVELIN_SANITIZE)
   # trees small and their tests quick, and the reports exact.
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     add_compile_options(-O1)
+    # Optimised, g++ 12 takes the coroutine frames' own operator new and delete (Asio's
+    # awaitables) for a mismatched pair (GCC bug 109224).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      add_compile_options(-Wno-mismatched-new-delete)
+    endif()
   endif()
   # g++ warns that Asio's atomic_thread_fence is not instrumented; the runtime's tests
   # under the thread sanitizer are what show whether its synchronisation holds.
