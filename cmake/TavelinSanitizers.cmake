@@ -6,10 +6,11 @@ if(TAVELIN_SANITIZE)
   # trees small and their tests quick, and the reports exact.
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     add_compile_options(-O1)
-    # Optimised, g++ 12 takes the coroutine frames' own operator new and delete (Asio's
-    # awaitables) for a mismatched pair (GCC bug 109224).
+    # g++ 12's flow-based warnings misread instrumented code: Asio's coroutine frames, with an
+    # operator new and delete of their own, look mismatched (GCC bug 109224), and std::regex's
+    # states uninitialised. The ci build checks the same code for them uninstrumented.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      add_compile_options(-Wno-mismatched-new-delete)
+      add_compile_options(-Wno-mismatched-new-delete -Wno-maybe-uninitialized)
     endif()
   endif()
   # g++ warns that Asio's atomic_thread_fence is not instrumented; the runtime's tests

@@ -53,9 +53,7 @@ App::App(std::unique_ptr<EffectRuntime> effects, runtime::Receiver<Action> actio
       actions_(std::move(actions)),
       ui_(std::move(ui)),
       log_(std::move(log)),
-      hooks_(std::move(hooks)) {
-    if (!hooks_.draw) hooks_.draw = &ui::show;
-}
+      hooks_(std::move(hooks)) {}
 
 App::~App() = default;
 
@@ -83,7 +81,7 @@ void App::run_frame(ui::Frame& frame) {
     }
 
     std::vector<Action> drawn;
-    hooks_.draw(frame, state_, drawn);
+    if (hooks_.draw) hooks_.draw(frame, state_, drawn);
     for (Action& action : drawn) dispatch(std::move(action));
 }
 

@@ -28,7 +28,8 @@ namespace tavelin::app::effects {
 
 // What the window replaces only in tests; empty members take the real ones.
 struct AppHooks {
-    // Draws one frame and appends the user's actions (ui::show).
+    // Draws one frame and appends the user's actions (the window's ui::show); none: nothing is
+    // drawn, as in the tests that run frames without a window.
     std::function<void(ui::Frame&, const AppState&, std::vector<Action>&)> draw;
     // Sets up the watching of a collection folder (watch_collection).
     WatchStarter watch;
