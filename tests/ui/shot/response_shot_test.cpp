@@ -18,7 +18,7 @@
 #include "app/ui/toolkit/visuals.hpp"
 #include "tests/support/program.hpp"
 #include "tests/support/servers.hpp"
-#include "tests/support/xvfb.hpp"
+#include "tests/ui/shot/display.hpp"
 #include "tests/ui/shot_tool/pixels.hpp"
 #include "tests/ui/support/fixtures.hpp"
 #include "tests/ui/support/fixtures_response.hpp"
@@ -39,25 +39,6 @@ struct Line {
     Colour ink;
     int ink_pixels = 0;
 };
-
-const ts::Xvfb& display() {
-    static const ts::Xvfb xvfb = [] {
-        auto started = ts::Xvfb::start();
-        if (!started) {
-            ADD_FAILURE() << started.error();
-            std::abort();
-        }
-        return std::move(*started);
-    }();
-    return xvfb;
-}
-
-void use_display() {
-    ::setenv("DISPLAY", display().display().c_str(), 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ::setenv("LP_NUM_THREADS", "1", 1);
-    ::setenv("LSAN_OPTIONS", "suppressions=" TAVELIN_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
-}
 
 std::string read_all(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -9,25 +9,13 @@
 #include <fmt/format.h>
 
 #include "tests/support/servers.hpp"
-#include "tests/support/xvfb.hpp"
+#include "tests/ui/shot/display.hpp"
 
 namespace tavelin::test_ui::shot {
 
 namespace {
 
 namespace ts = test_support;
-
-const ts::Xvfb& display() {
-    static const ts::Xvfb xvfb = [] {
-        auto started = ts::Xvfb::start();
-        if (!started) {
-            ADD_FAILURE() << started.error();
-            std::abort();
-        }
-        return std::move(*started);
-    }();
-    return xvfb;
-}
 
 Colour colour_field(const std::string& value) {
     Colour c;
@@ -38,10 +26,7 @@ Colour colour_field(const std::string& value) {
 }  // namespace
 
 Shot take(const ShotRequest& request) {
-    ::setenv("DISPLAY", display().display().c_str(), 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ::setenv("LP_NUM_THREADS", "1", 1);
-    ::setenv("LSAN_OPTIONS", "suppressions=" TAVELIN_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
+    use_display();
 
     const std::string theme = request.theme == app::Theme::Dark ? "dark" : "light";
     Shot shot;

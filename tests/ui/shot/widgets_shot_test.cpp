@@ -17,7 +17,7 @@
 #include "app/ui/toolkit/visuals.hpp"
 #include "app/ui/widgets/syntax_colors.hpp"
 #include "tests/support/servers.hpp"
-#include "tests/support/xvfb.hpp"
+#include "tests/ui/shot/display.hpp"
 #include "tests/ui/shot_tool/pixels.hpp"
 
 namespace tavelin::test_ui::shot {
@@ -35,18 +35,6 @@ struct Probe {
     Box ink_box;
 };
 
-const ts::Xvfb& display() {
-    static const ts::Xvfb xvfb = [] {
-        auto started = ts::Xvfb::start();
-        if (!started) {
-            ADD_FAILURE() << started.error();
-            std::abort();
-        }
-        return std::move(*started);
-    }();
-    return xvfb;
-}
-
 int field(const std::map<std::string, std::string>& v, const std::string& key) {
     const auto found = v.find(key);
     return found == v.end() ? 0 : std::stoi(found->second);
@@ -61,10 +49,7 @@ Colour colour(const std::map<std::string, std::string>& v, const std::string& ke
 
 // Runs the screenshot tool on the fixture and reads what it reports at every probe.
 std::map<std::string, Probe> take(const std::string& fixture, app::Theme theme) {
-    ::setenv("DISPLAY", display().display().c_str(), 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ::setenv("LP_NUM_THREADS", "1", 1);
-    ::setenv("LSAN_OPTIONS", "suppressions=" TAVELIN_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
+    use_display();
     const std::string theme_name = theme == app::Theme::Dark ? "dark" : "light";
     const std::filesystem::path png =
         std::filesystem::path(TAVELIN_SHOT_DIR) / fmt::format("{}-{}-100.png", fixture, theme_name);
