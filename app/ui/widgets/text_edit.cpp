@@ -467,8 +467,10 @@ void Field::draw(bool hovered) {
         draw->AddRect(geometry_.frame.Min, geometry_.frame.Max, kit_.colours().selection.packed(),
                       style.FrameRounding, 0, std::max(1.0f, kit_.pt(1.0f)));
     }
-    const ImRect clip(geometry_.inner.Min.x - 1.0f, geometry_.inner.Min.y, geometry_.inner.Max.x + 1.0f,
-                      geometry_.inner.Max.y);
+    // Vertically the frame, not the text's rows: a glyph that reaches below its line (an underscore
+    // with the hinted fonts) must still show.
+    const ImRect clip(geometry_.inner.Min.x - 1.0f, geometry_.frame.Min.y, geometry_.inner.Max.x + 1.0f,
+                      geometry_.frame.Max.y);
     draw->PushClipRect(clip.Min, clip.Max, true);
 
     const TextLayout& l = layout();
