@@ -50,7 +50,8 @@ void tab_body(Frame& frame, const AppState& state, const Tab& tab, const widgets
     const toolkit::Rect split_rect{room.x, editor_rect.bottom(), room.w, split};
     const float resized = toolkit::splitter(kit, "request-editor-resize", split_rect, toolkit::Axis::Y,
                                             height, editor_min_height, max_height);
-    if (resized != height) kit.store_size(id, resized);
+    // Tab ids start again at 1 in every run: a height saved for one would go to a stranger.
+    if (resized != height) kit.store_size(id, resized, toolkit::Toolkit::SizeKept::ThisRun);
 
     const toolkit::Rect response_rect{room.x, split_rect.bottom(), room.w,
                                       std::max(0.0f, room.bottom() - split_rect.bottom())};

@@ -53,6 +53,18 @@ TEST(EnvEditor, RowsComeFromBothFilesPublicFirst) {
     EXPECT_TRUE(editor.revealed.empty());
 }
 
+TEST(EnvEditor, FieldsGrowOnceWithTheZoom) {
+    const app::AppState state = env_editor_state();
+    for (const float zoom : {1.0f, 2.0f}) {
+        SCOPED_TRACE(zoom);
+        Harness harness(state, {.zoom = zoom, .own_atlas = true});
+        fail_test(harness);
+        harness.frames(3);
+        EXPECT_NEAR(harness.require("env-name-0").rect.w, 160.0f * zoom, 1.0f);
+        EXPECT_NEAR(harness.require("env-value-0").rect.w, 260.0f * zoom, 1.0f);
+    }
+}
+
 TEST(EnvEditor, ApplyRowsWritesOneFileBack) {
     struct Case {
         std::string name;

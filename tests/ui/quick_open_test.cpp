@@ -239,6 +239,29 @@ TEST(QuickOpen, EnterEscapeAndClickClose) {
     }
 }
 
+TEST(QuickOpen, LeavesItsKeysToADialogAboveIt) {
+    app::AppState state = three_candidates(1, "o");
+    const app::Prompt prompt{app::prompt_kind::RenameRequest{"/c/a.http", 0}, "Rename request", "b"};
+    dispatch(state, app::action::ShowDialog{app::Dialog{app::dialog::Prompt{prompt}}});
+    struct Case {
+        std::string name;
+        Key key;
+        std::vector<Action> expected;
+    };
+    const std::vector<Case> cases{
+        {"Enter confirms the prompt", Key::Enter, {app::action::RenameRequest{"/c/a.http", 0, "b"}}},
+        {"Escape closes the prompt", Key::Escape, {app::action::ShowDialog{std::nullopt}}},
+        {"the arrows move nothing", Key::Down, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness harness(state);
+        fail_test(harness);
+        harness.frames(3);
+        EXPECT_EQ(harness.key(c.key), c.expected);
+    }
+}
+
 TEST(QuickOpen, EnterOnAnEmptyListAndNoCollection) {
     const app::AppState nothing = three_candidates(0, "zzzz");
     {

@@ -456,6 +456,45 @@ TEST(FindBar, TheFieldAsksForTheFocusOnlyWhenTheBarOpens) {
     EXPECT_TRUE(harness.require("find-field").selected);
 }
 
+TEST(FindBar, ShownAgainAfterASendTheBarLeavesTheKeyboardWhereItIs) {
+    const app::AppState state = find_open("name");
+    const app::TabId id = *state.active_tab;
+    const std::string url = "url-" + std::to_string(id);
+    Harness harness(state);
+    fail_test(harness);
+    harness.frames(3);
+    ASSERT_TRUE(harness.require("find-field").selected);
+    harness.click(url);
+    harness.frames(2);
+    ASSERT_TRUE(harness.require(url).selected);
+
+    // While the send runs the bar is not drawn; the response back, it shows again still open.
+    app::AppState sending = state;
+    start_send(sending, id);
+    harness.set_state(sending);
+    harness.frames(2);
+    ASSERT_EQ(harness.probe("find-field"), nullptr);
+    harness.set_state(state);
+    harness.frames(3);
+    EXPECT_TRUE(harness.require(url).selected);
+    EXPECT_FALSE(harness.require("find-field").selected);
+}
+
+TEST(FindBar, EscapeInAnotherFieldAlsoClosesTheBar) {
+    const app::AppState state = find_open("name");
+    const app::TabId id = *state.active_tab;
+    const std::string url = "url-" + std::to_string(id);
+    Harness harness(state);
+    fail_test(harness);
+    harness.frames(3);
+    harness.click(url);
+    harness.frames(2);
+    ASSERT_TRUE(harness.require(url).selected);
+    const std::vector<Action> actions = harness.key(tk::Key::Escape);
+    EXPECT_EQ(std::ranges::count(actions, Action{action::SearchOpen{id, false}}), 1);
+    EXPECT_FALSE(harness.require(url).selected) << "the field gave up the keyboard too";
+}
+
 TEST(FindBar, EscapeClosesOnceUnlessADialogOrQuickOpenHasIt) {
     const tk::KeyPress escape{tk::Key::Escape, {}, false, false};
     const std::vector<tk::KeyPress> twice{escape, escape};

@@ -401,11 +401,16 @@ TEST(Toolkit, PanelSizesLiveInTheToolkitsMemoryFile) {
         fail_test(harness);
         harness.frames(2);
         harness.drag("sidebar-resize", 30.0f, 0.0f);
+        harness.drag("request-editor-resize", 0.0f, 60.0f);
+        harness.frames(2);
+        EXPECT_NEAR(harness.require("request-editor").rect.h, 310.0f, 1.0f);
         ImGui::SetCurrentContext(harness.context());
         saved = ImGui::SaveIniSettingsToMemory();
     }
     EXPECT_NE(saved.find("[tavelin-panels][sizes]"), std::string::npos) << saved;
 
+    // The next run's first tab has the same id as this run's, but it is another tab: it starts at
+    // the default height while the sidebar keeps its width.
     const app::AppState state = with_tabs(1);
     Harness harness(state);
     fail_test(harness);
@@ -413,6 +418,7 @@ TEST(Toolkit, PanelSizesLiveInTheToolkitsMemoryFile) {
     ImGui::LoadIniSettingsFromMemory(saved.c_str(), saved.size());
     harness.frames(2);
     EXPECT_NEAR(harness.require("sidebar").rect.w, 280.0f, 1.0f);
+    EXPECT_FLOAT_EQ(harness.require("request-editor").rect.h, 250.0f);
 }
 
 TEST(Widgets, ButtonsShowTextWithHashesAndReportTheirState) {

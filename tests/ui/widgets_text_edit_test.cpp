@@ -493,6 +493,26 @@ TEST(TextEdit, ScrollingKeepsTheCaretInView) {
     EXPECT_LT(paged, 46u * 5);
 }
 
+TEST(TextEdit, AWrappingFieldNeverScrollsSideways) {
+    // A blank at the end of a row hangs past the wrap width, and with it the caret after it: the
+    // text must still start at the field's left edge.
+    w::TextEditOptions options;
+    options.multiline = true;
+    options.rows = 4;
+    options.width = 200.0f;
+    Rig s("", options);
+    s.focus();
+    // Three rows of words, within the four the field shows, typed a character a frame.
+    const std::string words = "the quick brown fox jumps over the lazy dog and then some more words go by ";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        SCOPED_TRACE(words.substr(0, i + 1));
+        s.h().type(words.substr(i, 1));
+        const tk::Rect r = s.h().require("field").rect;
+        s.h().hover_at(r.x + 9.0f, r.y + 9.0f);
+        ASSERT_EQ(s.host.last().hovered_char, 0u) << "the first character under the left edge";
+    }
+}
+
 TEST(TextEdit, WordSteps) {
     // "é" counts as a letter; "{{", "." and blanks do not.
     const std::string text = "get {{base_url}}/v1.2 caf\xC3\xA9  end";

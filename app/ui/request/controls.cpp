@@ -69,7 +69,9 @@ bool begin_combo(toolkit::Toolkit& kit, std::string_view preview, float width, s
     ImGui::SetNextItemWidth(face.w);
     const std::string shown(preview);
     const bool open = ImGui::BeginCombo(labelled("", id).c_str(), shown.c_str());
-    ImGui::PopFont();
+    // Popped in the window that pushed it: popped inside the open list, it would take the list's
+    // texture with it and draw the highlighted entry as a black bar. An open list pops in end_combo.
+    if (!open) ImGui::PopFont();
     if (kit.probes() != nullptr) {
         kit.record(toolkit::Probe{toolkit::ProbeKind::Button,
                                   std::string(id),
@@ -85,6 +87,7 @@ bool begin_combo(toolkit::Toolkit& kit, std::string_view preview, float width, s
 
 void end_combo() {
     ImGui::EndCombo();
+    ImGui::PopFont();
 }
 
 float selectable_width(const toolkit::Toolkit& kit, std::string_view text) {

@@ -24,7 +24,24 @@ bool enter_shifted(const toolkit::InputLayer& input) {
     return input.mods().shift;
 }
 
+// Escape pressed anywhere this frame, also where a text field drawn earlier took it to give up
+// the keyboard; the presses still untaken are taken.
+bool escape_pressed(toolkit::InputLayer& input) {
+    bool pressed = false;
+    for (toolkit::KeyPress& press : input.presses()) {
+        if (press.key != toolkit::Key::Escape || !toolkit::mods_match({}, press.mods)) continue;
+        pressed = true;
+        if (!press.taken) input.take_press(press);
+    }
+    return pressed;
+}
+
 }  // namespace
+
+bool FindBarMemory::was_open(TabId tab) const {
+    const auto found = open_.find(tab);
+    return found != open_.end() && found->second;
+}
 
 std::string match_count_text(const TabSearch& search) {
     if (!search.matches.empty()) return fmt::format("{}/{}", search.current + 1, search.matches.size());
@@ -36,19 +53,15 @@ void find_bar(Frame& frame, const Tab& tab, bool escape_is_ours, std::vector<Act
     toolkit::Toolkit& kit = *frame.toolkit;
     toolkit::InputLayer& input = kit.input();
     // Taken before the field, which would otherwise only give up the keyboard on it.
-    bool close = escape_is_ours && input.take(toolkit::Key::Escape);
+    bool close = escape_is_ours && escape_pressed(input);
 
     const std::string name = fmt::format("find-{}", tab.id);
     ImGui::PushID(name.c_str());
-    // Per-id memory: the frame the bar was last drawn in, and a focus owed after a step. The field
-    // asks for the keyboard only when the bar opens and after Enter, so that the URL field or the
-    // body editor can have it otherwise.
+    // The field asks for the keyboard only when the bar opens and after Enter (a focus owed in
+    // per-id memory), so that the URL field or the body editor can have it otherwise.
     ImGuiStorage* memory = ImGui::GetStateStorage();
-    const ImGuiID shown_key = ImGui::GetID("shown");
     const ImGuiID refocus_key = ImGui::GetID("refocus");
-    const int frame_number = ImGui::GetFrameCount();
-    const bool opened = memory->GetInt(shown_key, -2) != frame_number - 1;
-    memory->SetInt(shown_key, frame_number);
+    const bool opened = !kit.memory<FindBarMemory>().was_open(tab.id);
     const bool refocus = memory->GetBool(refocus_key, false);
     memory->SetBool(refocus_key, false);
 

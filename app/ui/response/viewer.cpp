@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/ui/response/body_section.hpp"
+#include "app/ui/response/find_bar.hpp"
 #include "app/ui/response/headers.hpp"
 #include "app/ui/response/selectable.hpp"
 #include "app/ui/response/status_row.hpp"
@@ -22,9 +23,8 @@ using toolkit::TextStyle;
 
 constexpr std::chrono::milliseconds sending_repaint{100};
 
-}  // namespace
-
-void show(Frame& frame, const AppState& state, const Tab& tab, std::vector<Action>& actions) {
+// Everything but the find bar's memory of this frame.
+void response_area(Frame& frame, const AppState& state, const Tab& tab, std::vector<Action>& actions) {
     toolkit::Toolkit& kit = *frame.toolkit;
     if (tab.in_flight) {
         sending_row(frame, tab, actions);
@@ -52,6 +52,13 @@ void show(Frame& frame, const AppState& state, const Tab& tab, std::vector<Actio
             timings_bars(frame, tab);
             break;
     }
+}
+
+}  // namespace
+
+void show(Frame& frame, const AppState& state, const Tab& tab, std::vector<Action>& actions) {
+    response_area(frame, state, tab, actions);
+    frame.toolkit->memory<FindBarMemory>().saw(tab);
 }
 
 void sending_row(Frame& frame, const Tab& tab, std::vector<Action>& actions) {

@@ -153,11 +153,16 @@ std::string Toolkit::paste_text() const {
 }
 
 float Toolkit::stored_size(unsigned int id, float fallback) const {
+    if (const auto found = run_sizes_.find(id); found != run_sizes_.end()) return found->second;
     const auto found = sizes_.find(id);
     return found == sizes_.end() ? fallback : found->second;
 }
 
-void Toolkit::store_size(unsigned int id, float size) {
+void Toolkit::store_size(unsigned int id, float size, SizeKept kept) {
+    if (kept == SizeKept::ThisRun) {
+        run_sizes_[id] = size;
+        return;
+    }
     auto [at, inserted] = sizes_.try_emplace(id, size);
     if (!inserted && at->second == size) return;
     at->second = size;

@@ -113,9 +113,11 @@ class Toolkit {
         return static_cast<T&>(*slot);
     }
 
-    // Sizes of resizable panels by toolkit id, kept in the toolkit's memory file.
+    // Sizes of resizable panels by toolkit id. Saved ones go to the toolkit's memory file; a size
+    // kept for this run only belongs to something whose id the next run gives to another (a tab).
+    enum class SizeKept { Saved, ThisRun };
     float stored_size(unsigned int id, float fallback) const;
-    void store_size(unsigned int id, float size);
+    void store_size(unsigned int id, float size, SizeKept kept = SizeKept::Saved);
 
     // The window's pictures on the GPU; null where there is no window (pictures then say so).
     images::TextureCache* images() const noexcept { return images_; }
@@ -142,6 +144,7 @@ class Toolkit {
     bool dark_ = false;
     bool style_built_ = false;
     std::unordered_map<unsigned int, float> sizes_;
+    std::unordered_map<unsigned int, float> run_sizes_;
     ProbeRegistry* probes_ = nullptr;
     images::TextureCache* images_ = nullptr;
     std::unordered_map<std::type_index, std::unique_ptr<WidgetMemory>> memories_;

@@ -467,9 +467,10 @@ void Field::draw(bool hovered) {
         draw->AddRect(geometry_.frame.Min, geometry_.frame.Max, kit_.colours().selection.packed(),
                       style.FrameRounding, 0, std::max(1.0f, kit_.pt(1.0f)));
     }
-    // Vertically the frame, not the text's rows: a glyph that reaches below its line (an underscore
-    // with the hinted fonts) must still show.
-    const ImRect clip(geometry_.inner.Min.x - 1.0f, geometry_.frame.Min.y, geometry_.inner.Max.x + 1.0f,
+    // Down to the frame's edge, not the last row's: a glyph that reaches below its line (an underscore
+    // with the hinted fonts) must still show. Scrolled text stops at the top row's edge.
+    const float clip_top = options_.multiline ? geometry_.inner.Min.y : geometry_.frame.Min.y;
+    const ImRect clip(geometry_.inner.Min.x - 1.0f, clip_top, geometry_.inner.Max.x + 1.0f,
                       geometry_.frame.Max.y);
     draw->PushClipRect(clip.Min, clip.Max, true);
 
@@ -485,9 +486,11 @@ void Field::draw(bool hovered) {
 
     const auto rows = l.rows();
     const std::size_t first = static_cast<std::size_t>(std::max(0.0f, std::floor(m_.scroll_y / line_h)));
-    const std::size_t last = std::min(
-        rows.size(),
-        static_cast<std::size_t>(std::ceil((m_.scroll_y + geometry_.inner.GetHeight()) / line_h)) + 1);
+    // Only rows that begin inside the view: the one below would show its top in the padding. The
+    // small allowance keeps a view of exactly n rows from counting a sliver of the next.
+    const float view_rows = (m_.scroll_y + geometry_.inner.GetHeight()) / line_h;
+    const std::size_t last =
+        std::min(rows.size(), static_cast<std::size_t>(std::max(0.0f, std::ceil(view_rows - 0.01f))));
     const Selection sel = m_.selection;
     const std::uint32_t selection_colour = ImGui::GetColorU32(ImGuiCol_TextSelectedBg);
     const auto sections = l.sections();
@@ -624,7 +627,8 @@ TextEditResult Field::run() {
     const TextLayout& l = layout();
     const float max_x =
         std::max(0.0f, l.width() + std::max(1.0f, kit_.pt(1.0f)) - geometry_.inner.GetWidth());
-    m_.scroll_x = std::clamp(m_.scroll_x, 0.0f, max_x);
+    // Wrapped text never scrolls sideways: blanks hang past the wrap width and would pull it left.
+    m_.scroll_x = std::isinf(geometry_.wrap_width) ? std::clamp(m_.scroll_x, 0.0f, max_x) : 0.0f;
     m_.scroll_y = std::clamp(m_.scroll_y, 0.0f, max_scroll_y());
 
     if (visible) draw(hovered);

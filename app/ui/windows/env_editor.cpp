@@ -154,8 +154,7 @@ EnvGridEdit env_grid_rows(Frame& frame, EnvEditor& copy, std::vector<EnvRow>& ro
         if (masked) {
             ImGui::AlignTextToFramePadding();
             toolkit::label(kit, masked_value, TextStyle::Mono, fmt::format("env-masked-{}", n));
-        } else if (env_editor_field(frame, fmt::format("env-value-{}", n), row.value, kit.pt(value_width),
-                                    true)) {
+        } else if (env_editor_field(frame, fmt::format("env-value-{}", n), row.value, value_width, true)) {
             edit.changed = true;
         }
         ImGui::TableNextColumn();

@@ -316,7 +316,9 @@ void consolidate_target(toolkit::Toolkit& kit, const ConsolidateAuth& plan, std:
     const toolkit::Rect face{at.x, at.y, width, ImGui::GetFrameHeight()};
     ImGui::SetNextItemWidth(width);
     const bool open = ImGui::BeginCombo("##consolidate-target", shown.c_str());
-    ImGui::PopFont();
+    // An open list pops the font after EndCombo, in this window: popped inside the list, it would
+    // take the list's texture with it and draw the highlighted choice as a black bar.
+    if (!open) ImGui::PopFont();
     sidebar::record_rect(kit, toolkit::ProbeKind::Button, "consolidate-target", shown, face,
                          kit.colours().normal, open);
     if (!open) return;
@@ -334,6 +336,7 @@ void consolidate_target(toolkit::Toolkit& kit, const ConsolidateAuth& plan, std:
         if (picked && !(header == *plan.target)) actions.push_back(action::ConsolidateAuth{plan.dir, header});
     }
     ImGui::EndCombo();
+    ImGui::PopFont();
 }
 
 void consolidate_scope(toolkit::Toolkit& kit, const ConsolidateAuth& plan, std::vector<Action>& actions) {

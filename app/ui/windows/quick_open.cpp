@@ -37,6 +37,8 @@ bool quick_open_prepare(Frame& frame, const AppState& state, QuickOpenPass& pass
         return false;
     }
     pass.ranking = rank_quick_open(state, pass.edited);
+    // A dialog stands above quick open: its Enter and Escape are the dialog's.
+    if (state.dialog) return true;
 
     // Taken before the window is drawn, so that the query field never sees them; with Ctrl held
     // they are someone else's.

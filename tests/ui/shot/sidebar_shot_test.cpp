@@ -84,5 +84,21 @@ TEST(UiShotSidebar, TheConsolidationDialogOverADimmedWindow) {
     }
 }
 
+TEST(UiShotSidebar, TheSharedAuthListDrawsItsHighlightedChoiceInTheThemesColours) {
+    for (const app::Theme theme : themes) {
+        SCOPED_TRACE(theme == app::Theme::Dark ? "dark" : "light");
+        const Shot shot = take(ShotRequest{.fixture = "dialog_consolidate",
+                                           .theme = theme,
+                                           .samples = {"consolidate-choice-0", "consolidate-choice-1"},
+                                           .clicks = {"consolidate-target"},
+                                           .suffix = "-open"});
+        // The list's own texture lost, the highlighted row was a black bar under dark text.
+        const ProbeLine& chosen = probe(shot, "consolidate-choice-0");
+        EXPECT_FALSE(near(chosen.background, Colour{0, 0, 0}, tolerance)) << hex(chosen.background);
+        EXPECT_GT(chosen.ink_pixels, 0);
+        EXPECT_GT(probe(shot, "consolidate-choice-1").ink_pixels, 0);
+    }
+}
+
 }  // namespace
 }  // namespace tavelin::test_ui::shot
