@@ -233,9 +233,6 @@ class GuiEndToEnd : public ::testing::Test {
     std::string window_;
 };
 
-// The case that looks for the response's status colour waits for the response viewer to draw it;
-// it is disabled until then (--gtest_also_run_disabled_tests).
-
 TEST_F(GuiEndToEnd, SigtermWithoutUnsavedTabsEndsWithStatusZero) {
     start();
     ASSERT_EQ(::kill(gui_->pid(), SIGTERM), 0);

@@ -138,8 +138,7 @@ TEST(FolderAuthDialog, PickingAKindOrEditingAFieldChangesOnlyTheDialog) {
     harness.set_state(with_token);
     harness.frames(2);
     EXPECT_EQ(harness.probe("folder-auth-explanation"), nullptr);
-    if (harness.require("bt-folder-auth").kind != tk::ProbeKind::TextField)
-        GTEST_SKIP() << "the auth form's token is not an editable field in this build";
+    ASSERT_EQ(harness.require("bt-folder-auth").kind, tk::ProbeKind::TextField) << "the token is editable";
     harness.click("bt-folder-auth");
     harness.toolkit().input().text_event(U'k');
     EXPECT_EQ(harness.frame(),

@@ -80,7 +80,8 @@ TEST(RequestEditor, SourceErrorIsMarkedAndShownAboveTheSource) {
     const tk::Probe& error = harness.require("source-error");
     EXPECT_EQ(error.text, "No request line found");
     EXPECT_EQ(error.colour, tk::palette(false).error);
-    EXPECT_LT(error.rect.bottom(), harness.require("source-note").rect.y);
+    EXPECT_LE(error.rect.bottom(), harness.require("source-" + std::to_string(id)).rect.y)
+        << "above the source";
     EXPECT_EQ(harness.require("source-note").colour, tk::palette(false).weak);
 }
 

@@ -144,7 +144,7 @@ TEST_P(TemplatedShot, PlaceholderAndJsonColoursAndWrapping) {
         EXPECT_TRUE(inside(p.ink_box, p.box)) << "clipped or spilling";
         EXPECT_TRUE(inside(p.box, probe(c.field).box)) << "outside its field";
     }
-    // The long line wraps: its last words start a row of their own, at the left of the text.
+    // The long line wraps: its last words go on a row of their own, below its start and inside the field.
     const Probe& start = probe("body-wrap-start");
     const Probe& end = probe("body-wrap-end");
     EXPECT_GT(end.box.y, start.box.y);
