@@ -456,17 +456,23 @@ TEST(FindBar, TheFieldAsksForTheFocusOnlyWhenTheBarOpens) {
     EXPECT_TRUE(harness.require("find-field").selected);
 }
 
+// Gives the active tab's URL field the keyboard; the field's probe id.
+std::string focus_url_field(Harness& harness, const app::AppState& state) {
+    const std::string url = "url-" + std::to_string(*state.active_tab);
+    harness.click(url);
+    harness.frames(2);
+    EXPECT_TRUE(harness.require(url).selected);
+    return url;
+}
+
 TEST(FindBar, ShownAgainAfterASendTheBarLeavesTheKeyboardWhereItIs) {
     const app::AppState state = find_open("name");
     const app::TabId id = *state.active_tab;
-    const std::string url = "url-" + std::to_string(id);
     Harness harness(state);
     fail_test(harness);
     harness.frames(3);
     ASSERT_TRUE(harness.require("find-field").selected);
-    harness.click(url);
-    harness.frames(2);
-    ASSERT_TRUE(harness.require(url).selected);
+    const std::string url = focus_url_field(harness, state);
 
     // While the send runs the bar is not drawn; the response back, it shows again still open.
     app::AppState sending = state;
@@ -483,13 +489,10 @@ TEST(FindBar, ShownAgainAfterASendTheBarLeavesTheKeyboardWhereItIs) {
 TEST(FindBar, EscapeInAnotherFieldAlsoClosesTheBar) {
     const app::AppState state = find_open("name");
     const app::TabId id = *state.active_tab;
-    const std::string url = "url-" + std::to_string(id);
     Harness harness(state);
     fail_test(harness);
     harness.frames(3);
-    harness.click(url);
-    harness.frames(2);
-    ASSERT_TRUE(harness.require(url).selected);
+    const std::string url = focus_url_field(harness, state);
     const std::vector<Action> actions = harness.key(tk::Key::Escape);
     EXPECT_EQ(std::ranges::count(actions, Action{action::SearchOpen{id, false}}), 1);
     EXPECT_FALSE(harness.require(url).selected) << "the field gave up the keyboard too";
