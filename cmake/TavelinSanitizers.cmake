@@ -2,8 +2,8 @@
 if(TAVELIN_SANITIZE)
   add_compile_options(-fsanitize=${TAVELIN_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${TAVELIN_SANITIZE})
-  # Line tables are all a sanitizer's report needs; full debug information in every test binary
-  # made the sanitized trees several times the size of the optimised one.
+  # Line tables are all a sanitizer's report needs; fuller debug information in every
+  # instrumented object and test binary only takes disk.
   add_compile_options(-g1)
   # g++ warns that Asio's atomic_thread_fence is not instrumented; the runtime's tests
   # under the thread sanitizer are what show whether its synchronisation holds.
