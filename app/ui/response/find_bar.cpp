@@ -24,18 +24,6 @@ bool enter_shifted(const toolkit::InputLayer& input) {
     return input.mods().shift;
 }
 
-// Escape pressed anywhere this frame, also where a text field drawn earlier took it to give up
-// the keyboard; the presses still untaken are taken.
-bool escape_pressed(toolkit::InputLayer& input) {
-    bool pressed = false;
-    for (toolkit::KeyPress& press : input.presses()) {
-        if (press.key != toolkit::Key::Escape || !toolkit::mods_match({}, press.mods)) continue;
-        pressed = true;
-        if (!press.taken) input.take_press(press);
-    }
-    return pressed;
-}
-
 }  // namespace
 
 bool FindBarMemory::was_open(TabId tab) const {
@@ -52,8 +40,10 @@ std::string match_count_text(const TabSearch& search) {
 void find_bar(Frame& frame, const Tab& tab, bool escape_is_ours, std::vector<Action>& actions) {
     toolkit::Toolkit& kit = *frame.toolkit;
     toolkit::InputLayer& input = kit.input();
-    // Taken before the field, which would otherwise only give up the keyboard on it.
-    bool close = escape_is_ours && escape_pressed(input);
+    // Escape pressed anywhere closes the bar, also one a field drawn earlier took to give up the
+    // keyboard. Taken before the find field, which would otherwise only give up the keyboard on it.
+    bool close = escape_is_ours && input.pressed(toolkit::Key::Escape);
+    if (close) input.take(toolkit::Key::Escape);
 
     const std::string name = fmt::format("find-{}", tab.id);
     ImGui::PushID(name.c_str());

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 namespace tavelin::app::ui::toolkit {
 
 namespace {
@@ -62,6 +64,12 @@ bool InputLayer::take(Key key, Mods required) {
         found = true;
     }
     return found;
+}
+
+bool InputLayer::pressed(Key key, Mods required) const {
+    return std::ranges::any_of(presses_, [&](const KeyPress& press) {
+        return press.key == key && mods_match(required, press.mods);
+    });
 }
 
 void InputLayer::take_press(KeyPress& press) {

@@ -137,6 +137,8 @@ class InputLayer {
     // when there is none. Every further untaken press of that key goes with it, so that the
     // frame's repeats do not reach a later reader.
     bool take(Key key, Mods required = {});
+    // Whether this frame had a press of `key` matching `required`, taken or not.
+    bool pressed(Key key, Mods required = {}) const;
     // Marks one press taken: the key then reaches neither a later reader nor the toolkit until
     // it is released.
     void take_press(KeyPress& press);
