@@ -61,10 +61,10 @@ void GlfwUiContext::detach() {
     close_command_ = false;
 }
 
-void GlfwUiContext::begin_frame(bool close_requested) noexcept {
-    // A read-modify-write, so that what a sender posted before it saw the mark is seen here.
-    repaint_posted_.exchange(false);
+bool GlfwUiContext::begin_frame(bool close_requested) noexcept {
     close_requested_ = close_requested;
+    // A read-modify-write, so that what a sender posted before it saw the mark is seen here.
+    return repaint_posted_.exchange(false);
 }
 
 bool GlfwUiContext::take_close_command() noexcept {

@@ -35,8 +35,9 @@ class GlfwUiContext final : public app::effects::UiContext {
     void attach(GLFWwindow* window, app::ui::toolkit::Toolkit* toolkit);
     void detach();
     // At the start of a frame: clears the repaint mark (so that a later request wakes the loop
-    // again) and records whether this frame's input asks to close the window.
-    void begin_frame(bool close_requested) noexcept;
+    // again) and records whether this frame's input asks to close the window. True when a
+    // repaint was asked for since the last frame began.
+    bool begin_frame(bool close_requested) noexcept;
     // Whether close_window() asked for a close during the frame; it becomes the next frame's input.
     bool take_close_command() noexcept;
 

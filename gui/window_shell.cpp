@@ -49,6 +49,32 @@ void on_glfw_error(int code, const char* description) {
     });
 }
 
+// Frames drawn after input or a repaint request before the loop waits again. A click lands in the
+// frame after its press; a list or menu it opens is measured, hidden, in the next and shows in the
+// one after; a table drawn for the first time sizes its columns in its second frame.
+constexpr int settle_frames = 3;
+
+// Whether input came in between two looks at the window: pointer, buttons, wheel, keys, text.
+struct InputSeen {
+    double x = 0.0;
+    double y = 0.0;
+    int buttons = 0;
+    friend bool operator==(const InputSeen&, const InputSeen&) = default;
+};
+
+InputSeen input_seen(GLFWwindow* window) {
+    InputSeen seen;
+    glfwGetCursorPos(window, &seen.x, &seen.y);
+    for (int b = 0; b < 3; ++b) seen.buttons |= glfwGetMouseButton(window, b) == GLFW_PRESS ? 1 << b : 0;
+    return seen;
+}
+
+bool input_arrived(const InputSeen& before, GLFWwindow* window, const app::ui::toolkit::InputLayer& keys) {
+    const ImGuiIO& io = ImGui::GetIO();
+    return input_seen(window) != before || io.MouseWheel != 0.0f || io.MouseWheelH != 0.0f ||
+           !keys.presses().empty() || !keys.text().empty();
+}
+
 // Xlib's default handler would end the program on any failed request.
 void log_x_errors(const std::shared_ptr<logging::Logger>& log) {
     platform::log_x_errors([log](const platform::XErrorReport& error) {
@@ -325,8 +351,11 @@ void WindowShell::run(app::effects::App& app, CloseSignals* signals) {
         // clipboard request whose answer fails.
         platform::keep_x_error_handler();
         if (settle > 0) {
+            const InputSeen before = input_seen(s.window);
             glfwPollEvents();
             --settle;
+            // Input taken while settling (a click's release, the next key) needs frames of its own.
+            if (input_arrived(before, s.window, s.toolkit->input())) settle = settle_frames;
         } else {
             // A text field's cursor blinks; nothing else changes while the user does nothing,
             // unless something animates and asked for its next frame.
@@ -334,13 +363,13 @@ void WindowShell::run(app::effects::App& app, CloseSignals* signals) {
             double timeout = io.WantTextInput ? 0.5 : 1.0;
             if (s.repaint_at) timeout = std::clamp(*s.repaint_at - before, 0.0, timeout);
             glfwWaitEventsTimeout(timeout);
-            // The toolkit needs a frame or two after input to settle (a menu opened by a click
-            // is laid out on the next frame); a timer tick needs only the one.
-            settle = glfwGetTime() - before < timeout * 0.9 ? 2 : 0;
+            // A timer tick needs only the one frame.
+            settle = glfwGetTime() - before < timeout * 0.9 ? settle_frames : 0;
         }
         if (signals != nullptr && signals->take()) glfwSetWindowShouldClose(s.window, GLFW_TRUE);
         const bool close_requested = glfwWindowShouldClose(s.window) == GLFW_TRUE;
-        ui_->begin_frame(close_requested);
+        // A frame asked for (the state changed, a result came in) is drawn and then settles too.
+        if (ui_->begin_frame(close_requested)) settle = std::max(settle, settle_frames);
 
         if (s.toolkit->prepare_frame()) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();

@@ -83,6 +83,9 @@ void App::run_frame(ui::Frame& frame) {
     std::vector<Action> drawn;
     if (hooks_.draw) hooks_.draw(frame, state_, drawn);
     for (Action& action : drawn) dispatch(std::move(action));
+    // This frame showed the state before its actions: the state they made is drawn next, at once,
+    // not when the next input comes.
+    if (!drawn.empty() && ui_) ui_->request_repaint();
 }
 
 void App::dispatch(Action action) {

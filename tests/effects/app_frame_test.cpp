@@ -107,6 +107,16 @@ TEST_F(AppFrame, DrawnActionsAreAppliedInOrderEachWithItsEffectsBeforeTheNext) {
     EXPECT_EQ(ui->clipboard().size(), 2U);
 }
 
+TEST_F(AppFrame, AFrameThatAppendedActionsAsksForTheNextAndAQuietOneDoesNot) {
+    frame();
+    const std::size_t quiet = ui->repaints();
+    frame();
+    EXPECT_EQ(ui->repaints(), quiet) << "nothing drawn, nothing changed: no frame asked for";
+    to_draw = {action::NewTab{}};
+    frame();
+    EXPECT_EQ(ui->repaints(), quiet + 1) << "the new tab is drawn without waiting for input";
+}
+
 TEST_F(AppFrame, AnActionPostedByAnImmediateEffectIsAppliedInTheSameDrain) {
     const fakes::TempFolder folder;
     watch_result = [](const std::filesystem::path&) -> std::expected<WatchHandle, std::string> {
