@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ui/windows/settings.hpp"
+#include "app/ui/windows/settings_controls.hpp"
 #include "tests/ui/support/fixtures.hpp"
 #include "tests/ui/support/fixtures_tools.hpp"
 #include "tests/ui/ui_test.hpp"
@@ -93,6 +94,19 @@ TEST(SettingsWindow, SliderEndsShowTheirPercentages) {
         harness.frames(2);
         EXPECT_EQ(harness.require("settings-zoom").text, text);
     }
+}
+
+TEST(SettingsWindow, TheWindowHasItsSizeFromItsFirstFramesOn) {
+    // Sized to its content, the window must not grow while it is looked at: controls as wide as
+    // a share of the window would widen it again in every frame.
+    const app::AppState state = settings_state(app::Theme::Light);
+    Harness harness(state);
+    fail_test(harness);
+    harness.frames(3);
+    const tk::Rect first = harness.require("settings-window").rect;
+    harness.frames(30);
+    EXPECT_EQ(harness.require("settings-window").rect, first);
+    EXPECT_NEAR(harness.require("settings-zoom").rect.w, w::settings_control_width, 1.0f);
 }
 
 // Every change carries the whole copy: the edited field, every other one as it was.

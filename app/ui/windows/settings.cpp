@@ -19,7 +19,6 @@ using toolkit::TextStyle;
 
 constexpr float column_spacing = 12.0f;
 constexpr float row_spacing = 8.0f;
-constexpr float proxy_field_width = 260.0f;
 constexpr std::string_view proxy_hint = "http://user:password@proxy.example.com:3128";
 
 template <class T>
@@ -140,7 +139,7 @@ void proxy_url_field(Frame& frame, std::string& url) {
     // conversion of the settings into transfer options.
     widgets::text_edit(*frame.toolkit, url,
                        {.id = "settings-proxy-url",
-                        .width = proxy_field_width,
+                        .width = settings_control_width,
                         .hint = proxy_hint,
                         .font = toolkit::FontRole::Body});
 }

@@ -66,6 +66,7 @@ bool drag_count(toolkit::Toolkit& kit, std::string_view id, std::uint64_t& value
     std::uint64_t shown = value;
     const std::string format = "%llu" + escaped(suffix);
     ImGui::PushFont(kit.font(toolkit::FontRole::Body));
+    ImGui::SetNextItemWidth(kit.pt(settings_control_width));
     const bool moved =
         ImGui::DragScalar(toolkit_label("", id).c_str(), ImGuiDataType_U64, &shown, drag_speed, &range.min,
                           &range.max, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
@@ -81,6 +82,7 @@ bool zoom_slider(toolkit::Toolkit& kit, std::string_view id, float& zoom) {
     int percent = zoom_percent(zoom);
     const std::string text = zoom_text(zoom);
     ImGui::PushFont(kit.font(toolkit::FontRole::Body));
+    ImGui::SetNextItemWidth(kit.pt(settings_control_width));
     const bool moved =
         ImGui::SliderInt(toolkit_label("", id).c_str(), &percent, zoom_percent_min, zoom_percent_max,
                          escaped(text).c_str(), ImGuiSliderFlags_AlwaysClamp);

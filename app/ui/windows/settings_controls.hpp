@@ -16,6 +16,10 @@ namespace tavelin::app::ui::windows {
 bool radio(toolkit::Toolkit& kit, std::string_view text, bool active, std::string_view id);
 // True when clicked; `value` is flipped then.
 bool checkbox(toolkit::Toolkit& kit, std::string_view text, bool& value, std::string_view id);
+// The width in points of drag values, sliders and fields. Fixed: the toolkit's default follows
+// the window's width, which in a window sized to its content grows it frame after frame.
+inline constexpr float settings_control_width = 260.0f;
+
 // A whole-number drag value, 0.25 per point, held to the range; true when it moved.
 bool drag_count(toolkit::Toolkit& kit, std::string_view id, std::uint64_t& value, CountRange range,
                 std::string_view suffix = {});
